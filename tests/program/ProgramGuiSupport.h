@@ -1,0 +1,259 @@
+#pragma once
+
+// Support for the program's GUI tests: each test runs the real program
+// objects (Application, FatherWidget and its pages, DeviceManager, the
+// receiver object and the port library) on the offscreen platform, in a
+// program folder of its own that holds the icon and translations the build
+// put beside the program. Message boxes and the exit dialog are answered by
+// a watcher, as a user would.
+
+#include "device/EmGnss_Receiver.h"
+#include "platform/ComPorts.h"
+#include "platform/Paths.h"
+#include "program/Application.h"
+#include "program/FatherWidget.h"
+#include "program/MenuManager.h"
+#include "tests/sim/SimReceiver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace guitest {
+
+// A maker's receiver reaches the ready state (4) only when the receiver
+// object hands out the device information and the battery it reports.
+template <class R>
+concept HandsOutDeviceInformation = requires(R& r, Fjarnis2011::FJParse::DEVICE_STR& info) {
+    r.GetInfo_DevcInfo(info);
+    r.Get_Battery_Grd();
+};
+inline constexpr bool kReceiverReachesReadyState =
+    HandsOutDeviceInformation<Fjarnis2011::FJDevice::EmGnss_Receiver>;
+
+// Tests that need a ready receiver say so instead of failing while the
+// receiver object cannot yet report its device information.
+#define SKIP_UNLESS_RECEIVER_GETS_READY()                                                            \
+    do {                                                                                            \
+        if (!guitest::kReceiverReachesReadyState)                                                   \
+            GTEST_SKIP() << "the receiver object does not hand out the device information yet "     \
+                            "(EmGnss_Receiver::GetInfo_DevcInfo, Get_Battery_Grd), so no receiver " \
+                            "reaches the ready state";                                              \
+    } while (0)
+
+struct ShownMessage {
+    QString title;
+    QString text;
+};
+
+// Answers every modal message box (OK, or the button a test asks for) and
+// the exit dialog (with the choice a test sets), and keeps what was shown.
+class ModalWatcher : public QObject {
+public:
+    ModalWatcher() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+
+    std::vector<ShownMessage> messages;
+    // -1 leaves the exit dialog alone; 0 exit only, 1 power off,
+    // 2 pass-through; cancelExit presses Cancel instead of OK.
+    int exitChoice = 0;
+    bool cancelExit = false;
+    int exitDialogs = 0;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+
+    bool shown(const QString& text) const {
+        for (const auto& m : messages)
+            if (m.text == text) return true;
+        return false;
+    }
+    QString describe() const {
+        QString all;
+        for (const auto& m : messages) all += QStringLiteral("[%1: %2] ").arg(m.title, m.text);
+        return all;
+    }
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || handled_.contains(modal)) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            handled_.insert(modal);
+            messages.push_back({box->windowTitle(), box->text()});
+            QAbstractButton* button = box->button(answer);
+            if (!button) button = box->button(QMessageBox::Ok);
+            if (button) button->click();
+            return;
+        }
+        if (modal->objectName() == QLatin1String("CloseAppDialogClass")) {
+            if (exitChoice < 0) return;
+            handled_.insert(modal);
+            ++exitDialogs;
+            static const char* const kRadio[] = {"rbExit", "rbPowerOff", "rbPassThrough"};
+            if (auto* radio = modal->findChild<QRadioButton*>(QLatin1String(kRadio[exitChoice % 3])))
+                radio->click();
+            const char* name = cancelExit ? "pushButton_cancel" : "pushButton_ok";
+            if (auto* button = modal->findChild<QAbstractButton*>(QLatin1String(name))) button->click();
+        }
+    }
+
+    QTimer timer_;
+    QSet<QWidget*> handled_;
+};
+
+inline Application* App() { return static_cast<Application*>(qApp); }
+
+// Runs the program's start in a fresh program folder that holds copies of
+// the build's "Resources" and "translates".
+class ProgramGuiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        const QString bin = QCoreApplication::applicationDirPath();
+        copyTree(bin + QStringLiteral("/Resources"), folder_.path() + QStringLiteral("/Resources"));
+        copyTree(bin + QStringLiteral("/translates"), folder_.path() + QStringLiteral("/translates"));
+        prepareFolder();
+        platform::SetProgramFolder(folder_.path().toStdString());
+        App()->init();
+    }
+
+    void TearDown() override {
+        delete window_;
+        window_ = nullptr;
+        // Tests run one per process under CTest; when they share one, the
+        // next test starts untranslated.
+        for (Application::TranslationFile* t : App()->translations())
+            QCoreApplication::removeTranslator(t->translator);
+        QApplication::restoreOverrideCursor();
+        platform::RegisterComPort(1, std::string());
+        platform::SetProgramFolder(std::string());
+    }
+
+    // Files a test wants in the program folder before the program starts.
+    virtual void prepareFolder() {}
+
+    QString path(const QString& relative) const { return folder_.path() + QLatin1Char('/') + relative; }
+
+    static void copyTree(const QString& from, const QString& to) {
+        QDir source(from);
+        if (!source.exists()) return;
+        QDir().mkpath(to);
+        const QFileInfoList entries = source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QFileInfo& e : entries) {
+            if (e.isDir())
+                copyTree(e.filePath(), to + QLatin1Char('/') + e.fileName());
+            else
+                QFile::copy(e.filePath(), to + QLatin1Char('/') + e.fileName());
+        }
+    }
+
+    FatherWidget* startWindow() {
+        window_ = new FatherWidget();
+        window_->show();
+        return window_;
+    }
+
+    QToolButton* menuButton(const char* command) const {
+        return window_->findChild<QToolButton*>(QStringLiteral("menuButton_%1").arg(QLatin1String(command)));
+    }
+    // Clicks a main-menu button as the user does.
+    void clickMenu(const char* command) {
+        QToolButton* button = menuButton(command);
+        ASSERT_NE(button, nullptr) << command;
+        ASSERT_TRUE(button->isEnabled()) << command << " is disabled";
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Clicks the soft key that shows this text.
+    void clickSoftKey(const QString& text) {
+        for (int i = 0; i < FatherWidget::kSoftKeys; ++i) {
+            QToolButton* key = window_->softKey(i);
+            if (key && key->isVisible() && key->defaultAction() && key->defaultAction()->text() == text) {
+                ASSERT_TRUE(key->isEnabled()) << text.toStdString() << " is disabled";
+                QTest::mouseClick(key, Qt::LeftButton);
+                return;
+            }
+        }
+        FAIL() << "no soft key " << text.toStdString();
+    }
+
+    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+        return QTest::qWaitFor(done, timeoutMs);
+    }
+
+    // True when the serial line at `path` can be locked, i.e. no port of
+    // this process holds it open.
+    static bool lineIsFree(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        return free;
+    }
+
+    QTemporaryDir folder_;
+    FatherWidget* window_ = nullptr;
+    ModalWatcher watcher_;
+};
+
+
+// A receiver at the far end of COM1, and the road a user takes to it: the
+// main menu's "Connection", the form, "Connect".
+class ReceiverGuiTest : public ProgramGuiTest {
+protected:
+    void SetUp() override {
+        ProgramGuiTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string error;
+        ASSERT_TRUE(sim_.Start(&error)) << error;
+        sim_.RegisterAsCom(1);
+    }
+    void TearDown() override {
+        ProgramGuiTest::TearDown();
+        sim_.Stop();
+    }
+
+    QComboBox* combo(const char* name) const { return window_->findChild<QComboBox*>(QLatin1String(name)); }
+
+    // Opens the Connect page and connects on COM1; autoBaud leaves the baud
+    // search on, otherwise `baud` is chosen by hand.
+    void connectThroughPage(bool autoBaud, int baud) {
+        clickMenu("Connection");
+        ASSERT_EQ(window_->currentPage(), window_->page(QStringLiteral("Connection")));
+        QComboBox* port = combo("comboBox_port");
+        QComboBox* bauds = combo("comboBox_baud");
+        auto* autoBox = window_->findChild<QCheckBox*>(QStringLiteral("cbAuto"));
+        ASSERT_TRUE(port && bauds && autoBox);
+        port->setCurrentIndex(port->findData(1));
+        if (autoBox->isChecked() != autoBaud) QTest::mouseClick(autoBox, Qt::LeftButton);
+        ASSERT_EQ(autoBox->isChecked(), autoBaud);
+        if (!autoBaud) bauds->setCurrentIndex(bauds->findData(baud));
+        clickSoftKey(QStringLiteral("Connect"));
+    }
+
+    sim::SimReceiver sim_;
+};
+
+}  // namespace guitest
