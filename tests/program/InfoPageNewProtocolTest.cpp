@@ -1,0 +1,54 @@
+// The Info page against the simulated receiver in its new-protocol mode,
+// connected through the Connect page as a user does: the device information
+// read on the old protocol at connection, and the battery from the new
+// protocol's power status. With BRANTOR_SCREENSHOT_DIR set, the page is also
+// saved as an image for a person to look at.
+
+#include "program/DeviceManager.h"
+#include "program/pages/Info.h"
+#include "tests/program/ProgramGuiSupport.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using guitest::ReceiverGuiTest;
+
+class InfoPageNewProtocolTest : public ReceiverGuiTest {
+protected:
+    void SetUp() override {
+        ReceiverGuiTest::SetUp();
+        if (HasFatalFailure()) return;
+        sim_.Update([](sim::SimSettings& s) { s = sim::NewProtocolSettings(); });
+        startWindow();
+        connectThroughPage(false, 9600);
+        ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
+    }
+    QString field(const char* name) const {
+        auto* edit = window_->findChild<QLineEdit*>(QLatin1String(name));
+        return edit ? edit->text() : QStringLiteral("<missing>");
+    }
+};
+
+TEST_F(InfoPageNewProtocolTest, ShowsTheDeviceInformationAndTheBattery) {
+    ASSERT_EQ(window_->currentPage(), window_->menu());
+    sim_.ClearReceived();
+    clickMenu("Info");
+    ASSERT_TRUE(waitFor([&] { return !field("lineEdit_Baterry").isEmpty(); })) << watcher_.describe().toStdString();
+    EXPECT_EQ(field("lineEdit_style"), QStringLiteral("Q50A"));
+    EXPECT_EQ(field("lineEdit_SN"), QStringLiteral("601234"));
+    EXPECT_EQ(field("lineEdit_PN"), QStringLiteral("FJ80427-01"));
+    EXPECT_EQ(field("lineEdit_produceDate"), QStringLiteral("2011-06-15"));
+    EXPECT_EQ(field("lineEdit_version"), QStringLiteral("V8.1"));
+    // Power status: battery levels 72.0 and 68.0, grade 7.
+    EXPECT_EQ(field("lineEdit_Baterry"), QStringLiteral("70%"));
+    // The battery was asked for on the new protocol.
+    ASSERT_TRUE(sim_.WaitForNewItem(772));
+    EXPECT_EQ(sim_.ReceivedItem(772).front().operation, 11);
+    EXPECT_TRUE(sim_.Received("SD").empty());
+
+    const QByteArray dir = qgetenv("BRANTOR_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/info-new-protocol.png"));
+}
+
+}  // namespace
