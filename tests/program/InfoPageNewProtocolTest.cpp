@@ -8,6 +8,7 @@
 #include "program/pages/Info.h"
 #include "tests/program/ProgramGuiSupport.h"
 
+#include <QAction>
 #include <QLineEdit>
 
 namespace {
@@ -46,9 +47,39 @@ TEST_F(InfoPageNewProtocolTest, ShowsTheDeviceInformationAndTheBattery) {
     ASSERT_TRUE(sim_.WaitForNewItem(772));
     EXPECT_EQ(sim_.ReceivedItem(772).front().operation, 11);
     EXPECT_TRUE(sim_.Received("SD").empty());
+    // The receiver never reported a modem version: none is shown.
+    EXPECT_EQ(field("lineEdit_GPRSVersion"), QString());
 
     const QByteArray dir = qgetenv("BRANTOR_SCREENSHOT_DIR");
     if (!dir.isEmpty()) window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/info-new-protocol.png"));
+}
+
+// "Get" on a receiver of the new protocol: the device information it cannot
+// give again stays as read at connection, and the battery is asked for anew.
+TEST_F(InfoPageNewProtocolTest, GetKeepsTheDeviceInformationAndRefreshesTheBattery) {
+    clickMenu("Info");
+    auto* info = static_cast<Info*>(window_->page(QStringLiteral("Info")));
+    ASSERT_EQ(window_->currentPage(), info);
+    ASSERT_TRUE(waitFor([&] { return !field("lineEdit_Baterry").isEmpty(); })) << watcher_.describe().toStdString();
+    const size_t messagesBefore = watcher_.messages.size();
+
+    sim_.ClearReceived();
+    clickSoftKey(QStringLiteral("Get"));
+    ASSERT_TRUE(sim_.WaitForNewItem(772));
+    ASSERT_TRUE(waitFor([&] { return info->replyMask() == Info::kAllReplies && !info->reading(); }))
+        << watcher_.describe().toStdString();
+    EXPECT_EQ(field("lineEdit_style"), QStringLiteral("Q50A"));
+    EXPECT_EQ(field("lineEdit_SN"), QStringLiteral("601234"));
+    EXPECT_EQ(field("lineEdit_PN"), QStringLiteral("FJ80427-01"));
+    EXPECT_EQ(field("lineEdit_produceDate"), QStringLiteral("2011-06-15"));
+    EXPECT_EQ(field("lineEdit_version"), QStringLiteral("V8.1"));
+    EXPECT_EQ(field("lineEdit_GPRSVersion"), QString());
+    EXPECT_EQ(field("lineEdit_Baterry"), QStringLiteral("70%"));
+    // No old-protocol request went out, and nothing was reported as failed.
+    EXPECT_TRUE(sim_.Received("SI").empty());
+    EXPECT_TRUE(sim_.Received("SD").empty());
+    EXPECT_EQ(watcher_.messages.size(), messagesBefore) << watcher_.describe().toStdString();
+    for (QAction* key : info->actions()) EXPECT_TRUE(key->isEnabled());
 }
 
 }  // namespace
