@@ -129,6 +129,8 @@ bool DeviceManager::connectDevice(int portType, uint8_t port, int baud) {
         cache_.nmeaOutput.clear();
         cache_.nmeaPort = 0;
         cache_.comBaudrate = -1;
+        // Nothing the receiver connected now holds has been read yet.
+        cache_.reported = 0;
     }
 
     bool opened = false;
@@ -278,6 +280,9 @@ void DeviceManager::handleReceiverEvent(int messageClass, unsigned bits) {
     if (bits & FJParse::OldReplyBits::ModemInfo) {
         WirelessInfo info{};
         receiver->GetInfo_Gprs_Info(info);
+        // One reply brings the server, its protocol and work mode, and the
+        // dial-up service.
+        markReported(NetLinkAddress | NetLinkServerType | ModemService);
         storeAndAnnounce(&Cache::wireless, info, DeviceObserver::EventWirelessParams);
     }
     if (bits & FJParse::OldReplyBits::ModemVersion) {
@@ -300,6 +305,7 @@ void DeviceManager::handleReceiverEvent(int messageClass, unsigned bits) {
                          DeviceObserver::EventWirelessError);
     }
     if (bits & FJParse::OldReplyBits::LoginMode) {
+        markReported(NetLinkLoginMode);
         storeAndAnnounce(&Cache::loginMode, int(receiver->GetInfo_Gprs_CosMdl()),
                          DeviceObserver::EventLoginMode);
     }
@@ -311,6 +317,8 @@ void DeviceManager::handleReceiverEvent(int messageClass, unsigned bits) {
             std::lock_guard<std::mutex> lock(cacheLock_);
             cache_.cors = cors;
             cache_.corsAuto = autoFlag;
+            // The record holds the mount point and the account together.
+            cache_.reported |= NetLinkLogin;
         }
         announce(DeviceObserver::EventCorsInfo);
     }
@@ -404,8 +412,10 @@ void DeviceManager::sendGnssReset() {
 }
 
 void DeviceManager::sendGprsInfo() {
-    if (receiver_)
-        receiver_->Send_Gprs_Info();
+    if (!receiver_)
+        return;
+    askAgain(NetLinkAddress | NetLinkServerType | ModemService);
+    receiver_->Send_Gprs_Info();
 }
 
 void DeviceManager::sendGprsStatus() {
@@ -471,6 +481,7 @@ void DeviceManager::setGprsSvcInfo(SvcInfo info) {
                   sizeof info.userName == sizeof cache_.wireless.userName &&
                   sizeof info.password == sizeof cache_.wireless.password);
     std::lock_guard<std::mutex> lock(cacheLock_);
+    cache_.reported |= ModemService;
     WirelessInfo& modem = cache_.wireless;
     std::memcpy(modem.apn, info.apn, sizeof modem.apn);
     std::memcpy(modem.dialNumber, info.dialNumber, sizeof modem.dialNumber);
@@ -500,6 +511,21 @@ void DeviceManager::setGprsIp(IP_ADRES address, unsigned port, Protocol_Net prot
     } else {
         cache_.wireless.protocol = uint32_t(protocol);
     }
+}
+
+unsigned DeviceManager::reportedSettings() const {
+    std::lock_guard<std::mutex> lock(cacheLock_);
+    return cache_.reported;
+}
+
+void DeviceManager::askAgain(unsigned settings) {
+    std::lock_guard<std::mutex> lock(cacheLock_);
+    cache_.reported &= ~settings;
+}
+
+void DeviceManager::markReported(unsigned settings) {
+    std::lock_guard<std::mutex> lock(cacheLock_);
+    cache_.reported |= settings;
 }
 
 void DeviceManager::setComBaudrate(Com_Baudrate rate) {

@@ -219,25 +219,49 @@ public:
 
     // --- the network link (DeviceManagerNet.cpp) ---
     using Gprs_Modle = Fjarnis2011::FJParse::Gprs_Modle;
-    // The parts of a new-protocol receiver's network link, each an item (or
-    // two) of its own that the receiver may leave unanswered: an older
-    // firmware does not know the server type, and a reply may be lost.
-    enum NetLinkPart : unsigned {
-        NetLinkAddress = 1,     // the server (address, port, host name)
-        NetLinkServerType = 2,  // the protocol, which also tells the work mode
-        NetLinkLoginMode = 4,   // the link's auto-open
-        NetLinkLogin = 8,       // the mount point and the account
-        NetLinkAll = 15,
+    // The settings the pages read from the receiver and write back, one bit
+    // each. A setting counts as reported from the reply that brings it until
+    // the request that asks for it again (a new read), and as the receiver's
+    // once the program writes it. This is the one place a page asks which of
+    // the values it shows are the receiver's: a Set writes those and what the
+    // user entered, never a default in place of one that was not read.
+    enum ReportedSetting : unsigned {
+        // The network link. On the new protocol each part is an item (or two)
+        // of its own that the receiver may leave unanswered; the old modem
+        // reports the server, protocol and work mode in one reply (with the
+        // service settings), its login mode and NTRIP login by replies of
+        // their own.
+        NetLinkAddress = 1u << 0,     // the server (address, port, host name)
+        NetLinkServerType = 1u << 1,  // the protocol, which also tells the work mode
+        NetLinkLoginMode = 1u << 2,   // the login mode (the new link's auto-open)
+        NetLinkMountPoint = 1u << 3,  // the NTRIP mount point
+        NetLinkAccount = 1u << 4,     // the NTRIP user name and password
+        NetLinkLogin = NetLinkMountPoint | NetLinkAccount,
+        NetLinkAll = 0x1F,
+        // The old modem's dial-up service: APN, dial number and PPP login.
+        ModemService = 1u << 5,
+        // The old protocol's internal radio, by its replies.
+        RadioFrequency = 1u << 8,  // with the radio protocol
+        RadioPower = 1u << 9,
+        RadioBaud = 1u << 10,
+        RadioSensitivity = 1u << 11,
+        RadioSpacing = 1u << 12,
+        RadioFec = 1u << 13,
+        RadioCallsign = 1u << 14,
+        RadioAll = 0x7F00,
     };
-    // The modem's parameters, the login mode and the NTRIP login. On the new
-    // protocol it begins a new read of the link: no part counts as reported
-    // until its answer comes.
+    using NetLinkPart = ReportedSetting;
+    // The ReportedSetting bits the receiver connected now reported since
+    // each was last asked for, or was written.
+    unsigned reportedSettings() const;
+    // True when every setting of `settings` is reported.
+    bool reported(unsigned settings) const { return (reportedSettings() & settings) == settings; }
+    // The network link's part of reportedSettings().
+    unsigned netLinkReported() const { return reportedSettings() & NetLinkAll; }
+    // The modem's parameters, the login mode and the NTRIP login: a new read
+    // of the link, in which no part counts as reported until its answer
+    // comes.
     void sendNetRequests();
-    // The parts of the new protocol's network link the receiver reported
-    // since the last sendNetRequests (NetLinkPart bits). A part not reported
-    // keeps no value of its own in the cache: what gprsInfo, gprsCosMdl or
-    // corsInfo give for it is a default, not the receiver's.
-    unsigned netLinkReported() const;
     // The radio protocol 0 (the link is the modem's), the work mode, the
     // server, the base id (at most its 20-byte field of `info`), the login
     // mode and the NTRIP login, in this order. `hostName` as for setGprsIp.
@@ -268,8 +292,9 @@ private:
         int loginMode = 0;
         cors_info cors{};
         int corsAuto = 0;
-        // NetLinkPart bits reported since the last network-link read.
-        unsigned netLinkReported = 0;
+        // ReportedSetting bits: what the receiver reported since each was
+        // last asked for, or was written.
+        unsigned reported = 0;
         devicemanager::SourceTableGatherer sourceTable;
         // Static recording and the internal radio.
         Static_Point staticPoint{};
@@ -308,6 +333,11 @@ private:
         announce(code, announced);
     }
     void announceState(int state);
+    // A request asks again for `settings`: none of them counts as reported
+    // until its reply comes.
+    void askAgain(unsigned settings);
+    // The receiver reported (or was sent) `settings`.
+    void markReported(unsigned settings);
     // Moves from `from` to `to` only if the state is still `from`; announces
     // the move. A close that came in between wins.
     bool moveState(int from, int to);

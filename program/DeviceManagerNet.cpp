@@ -33,22 +33,16 @@ void DeviceManager::sendNetRequests() {
     // Its server type (the protocol) is asked for first: its answer then
     // reaches the page before the address's, after which the page fills in
     // the source list.
+    askAgain(NetLinkAll);
     if (receiver_->Get_MAINBD_OEM_TYPE() == FJParse::MAINBD_ORVEL_NEW) {
-        {
-            std::lock_guard<std::mutex> lock(cacheLock_);
-            cache_.netLinkReported = 0;
-        }
         receiver_->Send_NetLink_Server_Type(nullptr);
         receiver_->Send_NetLink_Address(nullptr);
-    } else
+    } else {
+        askAgain(ModemService);
         receiver_->Send_Gprs_Info();
+    }
     receiver_->Send_Gprs_CosMdl();
     receiver_->Send_Cors_Info_Auto();
-}
-
-unsigned DeviceManager::netLinkReported() const {
-    std::lock_guard<std::mutex> lock(cacheLock_);
-    return cache_.netLinkReported;
 }
 
 void DeviceManager::markAddressAsText(WirelessInfo& link, bool asText) {
@@ -132,6 +126,8 @@ void DeviceManager::setGprsParams(Gprs_Modle mode, unsigned baseIdLength, Wirele
     const bool oldProtocol = oldProtocolReceiver();
     const unsigned baseIdSent = std::min<unsigned>(baseIdLength, kBaseIdField);
     std::lock_guard<std::mutex> lock(cacheLock_);
+    // What was written is what the receiver holds now.
+    cache_.reported |= parts & NetLinkAll;
     WirelessInfo& modem = cache_.wireless;
     if (parts & NetLinkAddress) {
         modem.address = info.address;

@@ -99,7 +99,7 @@ void DeviceManager::handleNewProtocolEvent(int messageClass, unsigned bits) {
             std::lock_guard<std::mutex> lock(cacheLock_);
             cache_.wireless = WirelessInfo{};
             cache_.netLinkHost.clear();
-            cache_.netLinkReported = 0;
+            cache_.reported &= ~unsigned(NetLinkAll);
         }
         // Known before state 4 is announced: the menu offers its pages by it.
         newProtocol_.store(true);
@@ -144,7 +144,7 @@ void DeviceManager::handleNewProtocolEvent(int messageClass, unsigned bits) {
             // name; one held by its address as the four numbers.
             markAddressAsText(cache_.wireless, address.textLength > 0);
             cache_.wireless.port = reported.port;
-            cache_.netLinkReported |= NetLinkAddress;
+            cache_.reported |= NetLinkAddress;
         }
         announce(DeviceObserver::EventWirelessParams);
     }
@@ -159,7 +159,7 @@ void DeviceManager::handleNewProtocolEvent(int messageClass, unsigned bits) {
             cache_.wireless.protocol = uint32_t(type);
             if (type != FJParse::OV_NETLINK_SERVER_ZELT)
                 cache_.wireless.workMode = uint32_t(FJParse::GPRS_MODLE_ROVER);
-            cache_.netLinkReported |= NetLinkServerType;
+            cache_.reported |= NetLinkServerType;
         }
         announce(DeviceObserver::EventWirelessParams);
     }
@@ -171,26 +171,42 @@ void DeviceManager::handleNewProtocolEvent(int messageClass, unsigned bits) {
         {
             std::lock_guard<std::mutex> lock(cacheLock_);
             cache_.loginMode = autoOpen;
-            cache_.netLinkReported |= NetLinkLoginMode;
+            cache_.reported |= NetLinkLoginMode;
         }
         announce(DeviceObserver::EventLoginMode);
     }
-    if (bits & (Bits::NetLinkMountPoint | Bits::NetLinkAccount)) {
+    // The mount point and the account are items of their own: each counts
+    // as reported only when it came, and one that did not come keeps what
+    // the cache holds for it, so that it is neither shown nor written back
+    // as the receiver's.
+    const bool mountCame = (bits & Bits::NetLinkMountPoint) != 0;
+    const bool accountCame = (bits & Bits::NetLinkAccount) != 0;
+    if (mountCame || accountCame) {
         OV_CORS_DATA_SOURCE_STRUCT source{};
         OV_ACCOUNT_STRUCT account{};
-        receiver_->Get_NetLink_Data_Source(source);
-        receiver_->Get_NetLink_Account(account);
+        if (mountCame)
+            receiver_->Get_NetLink_Data_Source(source);
+        if (accountCame)
+            receiver_->Get_NetLink_Account(account);
         const int autoOpen = receiver_->Get_NetLink_Auto_Open();
-        // Each text is read within its field, which it may fill.
-        cors_info cors{};
-        std::memcpy(cors.mountPoint, source.mountPoint, std::min(sizeof cors.mountPoint, sizeof source.mountPoint));
-        std::memcpy(cors.userName, account.user, std::min(sizeof cors.userName, sizeof account.user));
-        std::memcpy(cors.password, account.password, std::min(sizeof cors.password, sizeof account.password));
         {
             std::lock_guard<std::mutex> lock(cacheLock_);
-            cache_.cors = cors;
+            // Each text is read within its field, which it may fill.
+            cors_info& cors = cache_.cors;
+            if (mountCame) {
+                std::memset(cors.mountPoint, 0, sizeof cors.mountPoint);
+                std::memcpy(cors.mountPoint, source.mountPoint,
+                            std::min(sizeof cors.mountPoint, sizeof source.mountPoint));
+                cache_.reported |= NetLinkMountPoint;
+            }
+            if (accountCame) {
+                std::memset(cors.userName, 0, sizeof cors.userName);
+                std::memset(cors.password, 0, sizeof cors.password);
+                std::memcpy(cors.userName, account.user, std::min(sizeof cors.userName, sizeof account.user));
+                std::memcpy(cors.password, account.password, std::min(sizeof cors.password, sizeof account.password));
+                cache_.reported |= NetLinkAccount;
+            }
             cache_.corsAuto = autoOpen;
-            cache_.netLinkReported |= NetLinkLogin;
         }
         announce(DeviceObserver::EventCorsInfo);
     }

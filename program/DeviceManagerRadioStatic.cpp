@@ -51,6 +51,20 @@ void DeviceManager::onRadioInfoAndRange() {
 
 void DeviceManager::onRadioReports(unsigned bits) {
     Receiver* receiver = receiver_.get();
+    // Each reply reports its setting; a value that did not come keeps the
+    // cache's and is not the receiver's.
+    unsigned came = 0;
+    if (bits & FJParse::OldReplyBits::RadioFrequency) came |= RadioFrequency;
+    if (bits & FJParse::OldReplyBits::RadioPower) came |= RadioPower;
+    if (bits & FJParse::OldReplyBits::RadioBaud) came |= RadioBaud;
+    if (bits & FJParse::OldReplyBits::Sensitivity) came |= RadioSensitivity;
+    if (bits & FJParse::OldReplyBits::ChannelSpacing) came |= RadioSpacing;
+    if (bits & FJParse::OldReplyBits::Fec) came |= RadioFec;
+    if (bits & FJParse::OldReplyBits::Callsign) came |= RadioCallsign;
+    if (came == 0)
+        return;
+    // Known before the reports are announced: a page asks in their slots.
+    markReported(came);
     if (bits & FJParse::OldReplyBits::RadioFrequency) {
         storeAndAnnounce(&Cache::radioFrequency, double(receiver->Get_Radio_Frq()),
                          DeviceObserver::EventRadioFreq);
@@ -160,54 +174,87 @@ void DeviceManager::setRadioParams(Rdo_Mdl mode, double frequency, Radio_Power p
         return;
     // Each setting the radio was sent, as its reply would report it.
     std::lock_guard<std::mutex> lock(cacheLock_);
-    if (powerSent)
+    if (powerSent) {
         cache_.radioPower = power;
-    if (baudSent)
+        cache_.reported |= RadioPower;
+    }
+    if (baudSent) {
         cache_.radioBaud = baud;
-    if (offers & kOffersSensitivity)
+        cache_.reported |= RadioBaud;
+    }
+    if (offers & kOffersSensitivity) {
         cache_.radioSensitivity = sensitivity;
-    if (offers & kOffersSpacing)
+        cache_.reported |= RadioSensitivity;
+    }
+    if (offers & kOffersSpacing) {
         cache_.channelSpace = spacing;
-    if (offers & kOffersFrequency)
+        cache_.reported |= RadioSpacing;
+    }
+    if (offers & kOffersFrequency) {
         cache_.radioFrequency = frequency;
-    if (offers & kOffersFec)
+        cache_.reported |= RadioFrequency;
+    }
+    if (offers & kOffersFec) {
         cache_.radioFec = fec;
+        cache_.reported |= RadioFec;
+    }
     // A call sign longer than the module takes is not sent.
     if ((offers & kOffersCallsign) &&
-        uint8_t(callsign.message[Radio_Callsign::kLengthByte]) <= Radio_Callsign::kMaxText)
+        uint8_t(callsign.message[Radio_Callsign::kLengthByte]) <= Radio_Callsign::kMaxText) {
         cache_.callsign = callsign;
+        cache_.reported |= RadioCallsign;
+    }
 }
 
-int DeviceManager::sendRadioFrq() { return receiver_ ? receiver_->Send_Radio_Frq() : -1; }
+// Each query begins a new read of its setting: until the reply comes, the
+// value held is not the receiver's.
+int DeviceManager::sendRadioFrq() {
+    if (!receiver_)
+        return -1;
+    askAgain(RadioFrequency);
+    return receiver_->Send_Radio_Frq();
+}
 
 void DeviceManager::sendRadioPower() {
-    if (receiver_)
-        receiver_->Send_Radio_Power();
+    if (!receiver_)
+        return;
+    askAgain(RadioPower);
+    receiver_->Send_Radio_Power();
 }
 
 void DeviceManager::sendRadioBaudrate() {
-    if (receiver_)
-        receiver_->Send_Radio_Baudrate();
+    if (!receiver_)
+        return;
+    askAgain(RadioBaud);
+    receiver_->Send_Radio_Baudrate();
 }
 
 void DeviceManager::sendRadioSensitivity() {
-    if (receiver_)
-        receiver_->Send_Radio_Sensitivity();
+    if (!receiver_)
+        return;
+    askAgain(RadioSensitivity);
+    receiver_->Send_Radio_Sensitivity();
 }
 
 void DeviceManager::sendRadioChannelSpace() {
-    if (receiver_)
-        receiver_->Send_Radio_ChannelSpace();
+    if (!receiver_)
+        return;
+    askAgain(RadioSpacing);
+    receiver_->Send_Radio_ChannelSpace();
 }
 
 void DeviceManager::sendRadioCallsign() {
-    if (receiver_)
-        receiver_->Send_Radio_Callsign();
+    if (!receiver_)
+        return;
+    askAgain(RadioCallsign);
+    receiver_->Send_Radio_Callsign();
 }
 
 void DeviceManager::sendRadioFec() {
-    if (receiver_)
-        receiver_->Send_Radio_FEC();
+    if (!receiver_)
+        return;
+    askAgain(RadioFec);
+    receiver_->Send_Radio_FEC();
 }
 
 // ---------------------------------------------------------------------------
