@@ -188,9 +188,14 @@ public:
     void endStatic();
     void setRadioMdl(Rdo_Mdl mode);
     // The protocol, then each setting the radio offers (the offer bits of the
-    // last reported radio information), in a fixed order.
+    // last reported radio information) that `settings` (Radio... bits of
+    // ReportedSetting) names, in a fixed order; a setting the receiver did
+    // not report and the user did not give is left as the radio holds it.
+    // A radio that codes its frequency by the channel spacing gets no
+    // frequency unless the spacing is written with it or was reported.
     void setRadioParams(Rdo_Mdl mode, double frequency, Radio_Power power, Radio_Baudrate baud,
-                        Rdo_Sensitv sensitivity, Channel_Space spacing, bool fec, Radio_Callsign callsign);
+                        Rdo_Sensitv sensitivity, Channel_Space spacing, bool fec, Radio_Callsign callsign,
+                        unsigned settings = RadioAll);
     // The receiver object's result: 0 before the device information, 1
     // before the module version, 2 when asked, -1 when the radio has no
     // such query (or there is no receiver object).

@@ -88,6 +88,12 @@ void DeviceManager::onRadioReports(unsigned bits) {
         storeAndAnnounce(&Cache::radioSensitivity, sensitivity, DeviceObserver::EventRadioSensitive);
     }
     if (bits & FJParse::OldReplyBits::ChannelSpacing) {
+        // The radio that counts its frequency in channels of the spacing:
+        // the frequency reply read before this one is decoded again with it,
+        // and is known before the spacing is announced.
+        if (reported(RadioFrequency))
+            storeAndAnnounce(&Cache::radioFrequency, double(receiver->Get_Radio_Frq()),
+                             DeviceObserver::EventRadioFreq);
         Channel_Space spacing{};
         radioChannelSpace(spacing);
         receiver->Get_Radio_ChannelSpace(spacing);
@@ -147,28 +153,39 @@ void DeviceManager::setRadioMdl(Rdo_Mdl mode) {
 
 void DeviceManager::setRadioParams(Rdo_Mdl mode, double frequency, Radio_Power power, Radio_Baudrate baud,
                                    Rdo_Sensitv sensitivity, Channel_Space spacing, bool fec,
-                                   Radio_Callsign callsign) {
+                                   Radio_Callsign callsign, unsigned settings) {
     setRadioMdl(mode);
     if (!receiver_)
         return;
     Radio_Info info{};
     radioInfo(info);
     const uint32_t offers = info.featureBits;
+    auto writes = [&](uint32_t offer, unsigned setting) { return (offers & offer) && (settings & setting); };
+    // The radio that has a spacing counts its frequency in channels of it:
+    // coded with a spacing it neither reported nor is told now, the
+    // frequency would put it on another one.
+    const bool frequencyCoded =
+        !(offers & kOffersSpacing) || (settings & RadioSpacing) || reported(RadioSpacing);
     bool powerSent = false;
     bool baudSent = false;
-    if (offers & kOffersPower)
+    if (writes(kOffersPower, RadioPower))
         powerSent = receiver_->Set_Radio_Power(power) != 0;
-    if (offers & kOffersBaud)
+    if (writes(kOffersBaud, RadioBaud))
         baudSent = receiver_->Set_Radio_Baudrate(baud) != 0;
-    if (offers & kOffersSensitivity)
+    const bool sensitivitySent = writes(kOffersSensitivity, RadioSensitivity);
+    if (sensitivitySent)
         receiver_->Set_Radio_Sensitivity(sensitivity);
-    if (offers & kOffersSpacing)
+    const bool spacingSent = writes(kOffersSpacing, RadioSpacing);
+    if (spacingSent)
         receiver_->Set_Radio_ChannelSpace(spacing);
-    if (offers & kOffersFrequency)
+    const bool frequencySent = writes(kOffersFrequency, RadioFrequency) && frequencyCoded;
+    if (frequencySent)
         receiver_->Set_Radio_Frq(frequency);
-    if (offers & kOffersFec)
+    const bool fecSent = writes(kOffersFec, RadioFec);
+    if (fecSent)
         receiver_->Set_Radio_FEC(fec);
-    if (offers & kOffersCallsign)
+    const bool callsignSent = writes(kOffersCallsign, RadioCallsign);
+    if (callsignSent)
         receiver_->Set_Radio_Callsign(callsign);
     if (!oldProtocolReceiver())
         return;
@@ -182,25 +199,24 @@ void DeviceManager::setRadioParams(Rdo_Mdl mode, double frequency, Radio_Power p
         cache_.radioBaud = baud;
         cache_.reported |= RadioBaud;
     }
-    if (offers & kOffersSensitivity) {
+    if (sensitivitySent) {
         cache_.radioSensitivity = sensitivity;
         cache_.reported |= RadioSensitivity;
     }
-    if (offers & kOffersSpacing) {
+    if (spacingSent) {
         cache_.channelSpace = spacing;
         cache_.reported |= RadioSpacing;
     }
-    if (offers & kOffersFrequency) {
+    if (frequencySent) {
         cache_.radioFrequency = frequency;
         cache_.reported |= RadioFrequency;
     }
-    if (offers & kOffersFec) {
+    if (fecSent) {
         cache_.radioFec = fec;
         cache_.reported |= RadioFec;
     }
     // A call sign longer than the module takes is not sent.
-    if ((offers & kOffersCallsign) &&
-        uint8_t(callsign.message[Radio_Callsign::kLengthByte]) <= Radio_Callsign::kMaxText) {
+    if (callsignSent && uint8_t(callsign.message[Radio_Callsign::kLengthByte]) <= Radio_Callsign::kMaxText) {
         cache_.callsign = callsign;
         cache_.reported |= RadioCallsign;
     }

@@ -176,14 +176,16 @@ int Em_Gnss::Get_Radio_Frq(std::vector<_STR_CMD>& out) {
 }
 
 void Em_Gnss::Set_Radio_Frq(std::vector<_STR_CMD>& out, double mhz) {
-    const Em_Format_OrvelNav* format = OldNavFormat(*this);
+    Em_Format_OrvelNav* format = OldNavFormat(*this);
     if (!format) return;
     char letter = 0;
     uint8_t code[2] = {};
     unsigned count = 0;
     if (!EncodeRadioFrequency(format->Radio(), &letter, code, &count, mhz)) return;
     // The coding's letter is the packet id: 'a' (97) or 'm' (109).
-    SendRadioPacket(format, out, uint8_t(letter), code, count, kRadioFrqDelay);
+    if (!SendRadioPacket(format, out, uint8_t(letter), code, count, kRadioFrqDelay)) return;
+    // Type 8 now holds this channel code: a spacing reply decodes it again.
+    if (format->Radio().moduleType == kFullRadio) format->Radio().frequencyCode = code[0] | (code[1] << 8);
 }
 
 void Em_Gnss::Set_Radio_Mdl(std::vector<_STR_CMD>& out, Rdo_Mdl mode) {

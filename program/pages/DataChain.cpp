@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -73,8 +74,12 @@ DataChain::DataChain(QWidget* parent) : Widget(parent), ui_(new Ui::DataChain) {
     radioRead_.onTimeout([this](unsigned) {
         setBusy(false);
         radio_->watchReceiver(false);
+        // Nothing read is told as a whole; a value not reported, by its
+        // name.
         if (radio_->noReply())
             QMessageBox::warning(this, tr("Warning"), tr("Failed to get parameters!"), QMessageBox::Ok);
+        else
+            radio_->tellRead();
         setPageEnabled(true);
     });
 }
@@ -212,6 +217,8 @@ void DataChain::onGotRadioData() {
     radioRead_.stop();
     setBusy(false);
     setPageEnabled(true);
+    // Everything asked came; a frequency outside the band is still told.
+    radio_->tellRead();
 }
 
 bool DataChain::validate() {
@@ -262,6 +269,7 @@ void DataChain::onCallsign() {
 
 void DataChain::setParams(QHash<QString, QVariant>& settings) {
     DataChain_Radio::Radio_Callsign& record = radio_->callsign;
+    const DataChain_Radio::Radio_Callsign before = record;
     record.state = settings.value(QStringLiteral("CSState")).toBool() ? 1 : 0;
     record.interval = decltype(record.interval)(settings.value(QStringLiteral("CSInterval")).toInt());
     const QByteArray message = settings.value(QStringLiteral("CSMessage")).toString().toLatin1();
@@ -271,4 +279,12 @@ void DataChain::setParams(QHash<QString, QVariant>& settings) {
     std::copy_n(message.constData(), length, record.message);
     record.message[kCallsignLengthByte] = char(length);
     radio_->inSetting = settings.value(QStringLiteral("InSetting")).toBool();
+    // Back from the call sign page: a call sign the user changed there is
+    // theirs to write, even when the receiver did not report one.
+    const auto text = [](const DataChain_Radio::Radio_Callsign& r) {
+        return std::string_view(r.message, std::min<size_t>(uint8_t(r.message[kCallsignLengthByte]), kCallsignChars));
+    };
+    if (radio_->inSetting &&
+        (record.state != before.state || record.interval != before.interval || text(record) != text(before)))
+        radio_->enterCallsign();
 }

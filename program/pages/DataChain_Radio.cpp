@@ -170,6 +170,9 @@ DataChain_Radio::DataChain_Radio(QWidget* parent) : Widget(parent), ui_(new Ui::
     ui_->formLayout->setRowVisible(RowSensitivity, false);
     ui_->comboBox_sensitivity->setCurrentIndex(-1);
     ui_->checkBox_fec->hide();
+    // FEC not reported shows as neither on nor off; the user's click makes
+    // it one of the two.
+    connect(ui_->checkBox_fec, &QCheckBox::clicked, this, [this] { ui_->checkBox_fec->setTristate(false); });
     // A row whose fields do not fit beside its label (the frequency's, in
     // the data link page's scrolled area at 240 pixels) goes below it rather
     // than past the page's edge.
@@ -202,7 +205,10 @@ void DataChain_Radio::resetForm() {
     baud->setCurrentIndex(baud->count() == 1 ? 0 : -1);
     ui_->comboBox_sensitivity->setCurrentIndex(-1);
     spacing->setCurrentIndex(-1);
-    ui_->checkBox_fec->setChecked(false);
+    ui_->checkBox_fec->setTristate(true);
+    ui_->checkBox_fec->setCheckState(Qt::PartiallyChecked);
+    callsign = Radio_Callsign{};
+    callsignEntered_ = false;
 
     connect(protocol, &QComboBox::currentIndexChanged, this, &DataChain_Radio::onStepAndProChanged);
     connect(spacing, &QComboBox::currentIndexChanged, this, &DataChain_Radio::onStepAndProChanged);
@@ -265,20 +271,25 @@ void DataChain_Radio::load() {
     if (sensitivityShown_) ask(kSensitivityBit);
     if (spacingShown_) ask(kSpacingBit);
 
-    const double f = manager->radioFrq();
     typeShown_ = RadioChannelStore::bandOfRadioCode(int32_t(info_.moduleCode)) == kAllBands;
     ui_->formLayout->setRowVisible(RowType, typeShown_);
-    loadChannels(f);
-    // The channel shown follows the frequency even when the field already
-    // held it (and so would say nothing of a change).
-    setFrequencySilently(f);
-    onFreqChanged(f);
+    // Counted in channels of a spacing that is asked just now, the frequency
+    // is shown when the spacing comes.
+    showFrequency(frequencyRead() ? manager->radioFrq() : 0.0);
 
-    if (callsignShown_) {
-        ask(kCallsignBit);
-        InitCallsign();
+    // The call sign stays empty until it comes.
+    if (callsignShown_) ask(kCallsignBit);
+    // FEC is asked whenever the reported protocol has it; otherwise the box
+    // shows what the receiver last reported or was told, if anything.
+    DeviceManager::Rdo_Mdl reportedProtocol{};
+    manager->transmitMdl(reportedProtocol);
+    fecApplies_ = manager->reported(DeviceManager::RadioFrequency) && int(reportedProtocol) == kFecProtocol;
+    if (fecCapable_ && fecApplies_) {
+        ask(kFecBit);
+    } else if (fecCapable_ && manager->reported(DeviceManager::RadioFec)) {
+        ui_->checkBox_fec->setTristate(false);
+        ui_->checkBox_fec->setChecked(manager->radioFec());
     }
-    if (fecCapable_ && fecApplies_) ask(kFecBit);
     if (powerShown_) {
         fillPowerList(info_.powerBits);
         ask(kPowerBit);
@@ -288,7 +299,40 @@ void DataChain_Radio::load() {
 
 void DataChain_Radio::setProtocol(int code) {
     QComboBox* protocol = ui_->comboBox_protocol_radio;
+    loadingProtocol_ = true;
     protocol->setCurrentIndex(code == 0 ? 0 : protocol->findData(code));
+    loadingProtocol_ = false;
+}
+
+void DataChain_Radio::tellRead() {
+    DeviceManager* manager = DeviceManager::instance();
+    auto unread = [&](uint32_t bit, unsigned setting) {
+        return (requestedMask_ & bit) && !manager->reported(setting);
+    };
+    QStringList names;
+    if (unread(kPowerBit, DeviceManager::RadioPower)) names << tr("power");
+    if (unread(kBaudBit, DeviceManager::RadioBaud)) names << tr("baud rate");
+    if (unread(kSensitivityBit, DeviceManager::RadioSensitivity)) names << tr("sensitivity");
+    // The frequency is a number of channels of the spacing.
+    if (unread(kSpacingBit, DeviceManager::RadioSpacing)) names << tr("channel spacing") << tr("frequency");
+    if (unread(kFecBit, DeviceManager::RadioFec)) names << tr("FEC");
+    if (unread(kCallsignBit, DeviceManager::RadioCallsign)) names << tr("call sign");
+    QStringList text;
+    if (!names.isEmpty())
+        text << tr("Failed to get parameters: %1!\nThey are left empty and are not set unless you choose them.")
+                    .arg(names.join(QStringLiteral(", ")));
+    if (frequencyRead()) {
+        double lower = 0.0;
+        double upper = 0.0;
+        double step = 0.0;
+        manager->radioRange(lower, upper, step);
+        const double f = manager->radioFrq();
+        if (f < lower || f > upper)
+            text << tr("The radio's frequency %1 MHz is out of %2 - %3!\nSet refuses it until you enter one inside.")
+                        .arg(QString::number(f, 'f', 4), sixDigits(lower), sixDigits(upper));
+    }
+    if (!text.isEmpty())
+        QMessageBox::warning(this, tr("Warning"), text.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 void DataChain_Radio::watchReceiver(bool on) {
@@ -331,11 +375,19 @@ int DataChain_Radio::check() {
     };
     QDoubleSpinBox* frequency = ui_->doubleSpinBox_currentFrq_RX;
     require(ui_->comboBox_protocol_radio, !ui_->comboBox_protocol_radio->currentText().isEmpty());
-    if (powerShown_) require(ui_->comboBox_sendPower, !ui_->comboBox_sendPower->currentText().isEmpty());
-    require(frequency, frequency->value() != 0.0);
-    if (baudSettable_) require(ui_->comboBox_baudrate, !ui_->comboBox_baudrate->currentText().isEmpty());
-    if (sensitivityShown_) require(ui_->comboBox_sensitivity, !ui_->comboBox_sensitivity->currentText().isEmpty());
+    // Power, baud rate, sensitivity, FEC and call sign left empty (not
+    // reported, not chosen) are not written. The frequency is: except on a
+    // radio that counts it in channels of the spacing, when neither was read
+    // nor entered; the two go together there, one without the other would
+    // move the radio to another frequency.
+    const bool frequencyHeld = frequency->value() != 0.0;
+    const bool spacingHeld = !ui_->comboBox_freqstep->currentText().isEmpty();
+    if (!spacingShown_ || frequencyHeld || spacingHeld) {
+        require(frequency, frequencyHeld);
+        if (spacingShown_) require(ui_->comboBox_freqstep, spacingHeld);
+    }
     if (missing) return 0;
+    if (!frequencyHeld) return 1;
 
     double lower = 0.0;
     double upper = 0.0;
@@ -355,12 +407,27 @@ int DataChain_Radio::check() {
 void DataChain_Radio::apply() {
     Radio_Callsign sign = callsign;
     clampCallsign(sign);
-    const int power = ui_->comboBox_sendPower->currentText().isEmpty() ? 0 : itemCode(ui_->comboBox_sendPower);
-    DeviceManager::instance()->setRadioParams(
+    DeviceManager* manager = DeviceManager::instance();
+    // A field holds a value only when the receiver reported it or the user
+    // chose it: Set writes those, and leaves an empty one as the radio holds
+    // it. The call sign has no field here: it is written when it was
+    // reported or the user entered one.
+    auto held = [](const QComboBox* box) { return box->currentIndex() >= 0 && !box->currentText().isEmpty(); };
+    unsigned settings = 0;
+    if (ui_->doubleSpinBox_currentFrq_RX->value() != 0.0) settings |= DeviceManager::RadioFrequency;
+    if (held(ui_->comboBox_freqstep)) settings |= DeviceManager::RadioSpacing;
+    if (held(ui_->comboBox_sendPower)) settings |= DeviceManager::RadioPower;
+    if (held(ui_->comboBox_baudrate)) settings |= DeviceManager::RadioBaud;
+    if (held(ui_->comboBox_sensitivity)) settings |= DeviceManager::RadioSensitivity;
+    if (ui_->checkBox_fec->checkState() != Qt::PartiallyChecked) settings |= DeviceManager::RadioFec;
+    if (callsignEntered_ || manager->reported(DeviceManager::RadioCallsign)) settings |= DeviceManager::RadioCallsign;
+    manager->setRadioParams(
         DeviceManager::Rdo_Mdl(itemCode(ui_->comboBox_protocol_radio)), ui_->doubleSpinBox_currentFrq_RX->value(),
-        DeviceManager::Radio_Power(power), DeviceManager::Radio_Baudrate(itemCode(ui_->comboBox_baudrate)),
+        DeviceManager::Radio_Power(itemCode(ui_->comboBox_sendPower)),
+        DeviceManager::Radio_Baudrate(itemCode(ui_->comboBox_baudrate)),
         DeviceManager::Rdo_Sensitv(itemCode(ui_->comboBox_sensitivity)),
-        DeviceManager::Channel_Space(itemCode(ui_->comboBox_freqstep)), ui_->checkBox_fec->isChecked(), sign);
+        DeviceManager::Channel_Space(itemCode(ui_->comboBox_freqstep)), ui_->checkBox_fec->isChecked(), sign,
+        settings);
 }
 
 // ---------------------------------------------------------------------------
@@ -378,6 +445,20 @@ void DataChain_Radio::ask(uint32_t bit) {
     case kCallsignBit: manager->sendRadioCallsign(); break;
     default: break;
     }
+}
+
+bool DataChain_Radio::frequencyRead() const {
+    unsigned settings = DeviceManager::RadioFrequency;
+    if (spacingShown_) settings |= DeviceManager::RadioSpacing;
+    return DeviceManager::instance()->reported(settings);
+}
+
+void DataChain_Radio::showFrequency(double f) {
+    loadChannels(f);
+    // The channel shown follows the frequency even when the field already
+    // held it (and so would say nothing of a change).
+    setFrequencySilently(f);
+    onFreqChanged(f);
 }
 
 void DataChain_Radio::replied(uint32_t bit) {
@@ -410,10 +491,14 @@ void DataChain_Radio::onRadioFreqStep() {
     DeviceManager::Channel_Space spacing{};
     DeviceManager::instance()->radioChannelSpace(spacing);
     selectByData(ui_->comboBox_freqstep, int(spacing));
+    // The frequency reply came before the spacing and is now decoded with
+    // it.
+    if (frequencyRead()) showFrequency(DeviceManager::instance()->radioFrq());
     replied(kSpacingBit);
 }
 
 void DataChain_Radio::onRadioFEC() {
+    ui_->checkBox_fec->setTristate(false);
     ui_->checkBox_fec->setChecked(DeviceManager::instance()->radioFec());
     replied(kFecBit);
 }
@@ -438,7 +523,12 @@ void DataChain_Radio::onProtocolChanged(int index) {
     const int code = index < 0 ? -1 : protocol->itemData(index).toInt(&ok);
     if (ok && code == kFecProtocol) {
         ui_->checkBox_fec->setVisible(fecCapable_);
-        if (fecCapable_) ui_->checkBox_fec->setChecked(true);
+        // The user's choice of the protocol switches FEC on; the reported
+        // protocol shows FEC as the receiver reported it.
+        if (fecCapable_ && !loadingProtocol_) {
+            ui_->checkBox_fec->setTristate(false);
+            ui_->checkBox_fec->setChecked(true);
+        }
         fecApplies_ = true;
     } else {
         ui_->checkBox_fec->hide();
@@ -615,7 +705,9 @@ void DataChain_Radio::fillPowerList(uint32_t powerBits) {
     power->clear();
     for (const PowerItem& p : kPowers)
         if (powerBits & p.bit) power->addItem(QString::fromLatin1(p.text), p.code);
-    power->setCurrentIndex(power->count() - 1);
+    // Empty until the radio reports its power: a licence matter, never
+    // chosen for the user.
+    power->setCurrentIndex(-1);
 }
 
 void DataChain_Radio::selectByData(QComboBox* box, int code) { box->setCurrentIndex(box->findData(code)); }

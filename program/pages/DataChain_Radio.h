@@ -72,11 +72,21 @@ public:
 
     // Empties the form and binds the fields' signals; run before each load.
     void resetForm();
-    // Shows what the radio offers and asks for its current values; gotData()
-    // follows when every asked value has come (at once when none was asked).
+    // Shows what the radio offers and asks for its current values (FEC too
+    // when the reported protocol has it); gotData() follows when every asked
+    // value has come (at once when none was asked). A value not yet reported
+    // is left empty, and Set does not write an empty one.
     void load();
-    // Selects the protocol with this code; 0 selects the first.
+    // Shows the protocol the receiver reported, by its code (0 selects the
+    // first): unlike a protocol the user chooses, it leaves FEC as read.
     void setProtocol(int code);
+    // At the end of a read: tells which asked values the receiver did not
+    // report (left empty, and not written unless the user chooses them),
+    // and a reported frequency outside the radio's band.
+    void tellRead();
+    // The user came back from the call sign page with a call sign of their
+    // own: Set writes it even when the receiver did not report one.
+    void enterCallsign() { callsignEntered_ = true; }
     void watchReceiver(bool on);
     void setFieldsEnabled(bool enabled);
     // 1 valid, 0 a field missing (marked red), -1 the frequency out of the
@@ -120,6 +130,10 @@ protected:
 
 private:
     void ask(uint32_t bit);
+    // The frequency shown is the receiver's: reported, and for a radio that
+    // counts it in channels of the spacing, decoded with the reported one.
+    bool frequencyRead() const;
+    void showFrequency(double f);
     void replied(uint32_t bit);
     void loadChannels(double f);
     void applyChannel();
@@ -148,6 +162,9 @@ private:
     bool callsignShown_ = false;
     bool typeShown_ = false;
     bool fecApplies_ = false;
+    // Set while the reported protocol is being shown.
+    bool loadingProtocol_ = false;
+    bool callsignEntered_ = false;
     RadioChannelStore channelStore_;
     SatelBaudrateConfig baudTable_;
     double freqStep_ = 0.0;

@@ -280,6 +280,9 @@ uint32_t DecodeModulePacket(Em_Format_OrvelNav& f, const Packet& k, int id, uint
         if (!k.Has(0)) return 0;
         radio.spacing = k.Data(0) == 1 ? 20.0 : 12.5;
         radio.spacingCode = k.Data(0) == 1 ? 1 : k.Data(0) == 2 ? 2 : 0;
+        // The frequency reply may have come first, decoded with the spacing
+        // held before this one.
+        DecodeRadioFrequencyAgain(radio);
         return OldReplyBits::ChannelSpacing;
     case ModuleId::Callsign:
         return DecodeCallsign(radio, k) ? OldReplyBits::Callsign : 0;

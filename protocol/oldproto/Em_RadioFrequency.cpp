@@ -36,9 +36,14 @@ bool KnownType(const RadioRecord& radio) { return radio.moduleType >= 1 && radio
 
 bool StepsAboveLowerEdge(const RadioRecord& radio) { return radio.moduleType == 1 || radio.moduleType == 2; }
 
-// Snaps to the grid, keeps within the band and stores.
-void StoreOnGrid(RadioRecord& radio, double mhz) {
-    radio.frequency = Clamp(radio, SnapDown(mhz, radio.grid));
+// Snaps to the grid and stores.
+void StoreOnGrid(RadioRecord& radio, double mhz) { radio.frequency = SnapDown(mhz, radio.grid); }
+
+// Type 8: `code` channels of the current spacing.
+void StoreChannel(RadioRecord& radio, unsigned code) {
+    if (!(radio.spacing > 0.0)) return;
+    radio.frequencyCode = int32_t(code);
+    radio.frequency = code * radio.spacing / 1000.0;
 }
 
 }  // namespace
@@ -59,9 +64,12 @@ void DecodeRadioFrequency1(RadioRecord& radio, const uint8_t* data) {
     if (StepsAboveLowerEdge(radio)) {
         mhz = c * radio.step + radio.lowerLimit;
     } else if (radio.moduleType == 8) {
+        // One byte counts 12.5 kHz channels, far below the band: on the
+        // spacing's channels, as the module holds it.
         if (!(radio.spacing > 0.0)) return;
-        mhz = Clamp(radio, SnapDown(c * radio.step, radio.spacing));
-        radio.frequency = mhz;
+        radio.frequencyCode = -1;
+        radio.frequency = SnapDown(c * radio.step, radio.spacing);
+        return;
     } else {
         mhz = c * radio.step;
     }
@@ -76,11 +84,15 @@ void DecodeRadioFrequency2(RadioRecord& radio, const uint8_t* data) {
         const double steps = (raw & 0x8000) ? -double(raw & 0x7FFF) : double(raw & 0x7FFF);
         StoreOnGrid(radio, steps * radio.step + radio.lowerLimit);
     } else if (radio.moduleType == 8) {
-        if (!(radio.spacing > 0.0)) return;
-        radio.frequency = Clamp(radio, raw * radio.spacing / 1000.0);
+        StoreChannel(radio, raw);
     } else {
         StoreOnGrid(radio, raw * radio.step);
     }
+}
+
+void DecodeRadioFrequencyAgain(RadioRecord& radio) {
+    if (radio.moduleType != 8 || radio.frequencyCode < 0) return;
+    StoreChannel(radio, unsigned(radio.frequencyCode));
 }
 
 bool EncodeRadioFrequency(const RadioRecord& radio, char* letter, uint8_t code[2], unsigned* count, double mhz) {

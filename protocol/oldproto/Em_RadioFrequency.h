@@ -32,8 +32,13 @@ struct RadioRecord {
     double grid = 50.0;          // kHz, rounding grid of frequencies
     double step = 0.05;          // MHz per code unit
     double spacing = 12.5;       // kHz, channel spacing (12.5 or 20.0)
+    // Module type 8: the channel code of the last frequency reply, -1 before
+    // one. The code counts channels of the spacing, which the radio reports
+    // in a reply of its own that may come after it: that reply decodes the
+    // code again (see DecodeRadioFrequencyAgain).
+    int32_t frequencyCode = -1;
 };
-static_assert(sizeof(RadioRecord) == 104);
+static_assert(sizeof(RadioRecord) == 112);
 static_assert(offsetof(RadioRecord, callsignText) == 32 && offsetof(RadioRecord, power) == 48);
 static_assert(offsetof(RadioRecord, upperLimit) == 64 && offsetof(RadioRecord, spacing) == 96);
 
@@ -43,10 +48,16 @@ void SetRadioRanges(RadioRecord& radio);
 
 // Frequency from a reply: `DecodeRadioFrequency1` takes one code byte,
 // `DecodeRadioFrequency2` a 16-bit code, low byte first (sign and magnitude
-// for module types 1 and 2). The result is snapped to the grid and kept within
-// the band. For a module type outside 1..8 the frequency stays unchanged.
+// for module types 1 and 2). The result is snapped to the grid; a code beyond
+// the band gives a frequency beyond it, as the radio holds it, never the
+// band's edge (which a write back would then put on the air). For a module
+// type outside 1..8 the frequency stays unchanged.
 void DecodeRadioFrequency1(RadioRecord& radio, const uint8_t* data);
 void DecodeRadioFrequency2(RadioRecord& radio, const uint8_t* data);
+// Module type 8, once the spacing has changed (a spacing reply): the last
+// frequency reply's code decoded with the record's spacing now. Nothing
+// changes for another type or before a frequency reply.
+void DecodeRadioFrequencyAgain(RadioRecord& radio);
 
 // Code for a frequency in MHz: snapped down to the grid (the channel spacing
 // for type 8), kept within the band, then coded; writes the letter, two code

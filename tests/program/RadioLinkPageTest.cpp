@@ -178,6 +178,8 @@ protected:
         for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
         return out;
     }
+    // A field the form marks as missing.
+    static bool marked(const QWidget* w) { return w->palette().color(QPalette::Base) == QColor(Qt::red); }
     bool rowShown(const char* label) const { return field<QLabel>(label)->isVisibleTo(page_); }
 
     sim::SimReceiver sim_;
@@ -224,7 +226,8 @@ TEST_F(RadioLinkPageTest, OtherModuleAsksForTheBaudRateOnly) {
 }
 
 // The three-band module: power, sensitivity, spacing and call sign, and FEC
-// while its protocol is "3AS"; the grid follows the spacing.
+// while its protocol is "3AS", on the first read too; the grid follows the
+// spacing.
 TEST_F(RadioLinkPageTest, FullModuleReadSnapSetAndReadBack) {
     connect(8, [](sim::SimSettings& s) {
         s.radio.protocol = 8;
@@ -232,12 +235,13 @@ TEST_F(RadioLinkPageTest, FullModuleReadSnapSetAndReadBack) {
         s.radio.sensitivity = 1;
         s.radio.fec = 0;
     });
-    // The form asks in its own order: sensitivity, spacing, call sign, power.
-    EXPECT_EQ(read(), (std::vector<Sent>{{129, {}}, {137, {}}, {145, {}}, {118, {}}}));
-    const uint32_t four = DataChain_Radio::kPowerBit | DataChain_Radio::kSensitivityBit |
-                          DataChain_Radio::kSpacingBit | DataChain_Radio::kCallsignBit;
-    EXPECT_EQ(page_->requestedMask(), four);
-    EXPECT_EQ(page_->receivedMask(), four);
+    // The form asks in its own order: sensitivity, spacing, call sign, FEC
+    // (the reported protocol has it), power.
+    EXPECT_EQ(read(), (std::vector<Sent>{{129, {}}, {137, {}}, {145, {}}, {131, {}}, {118, {}}}));
+    const uint32_t five = DataChain_Radio::kPowerBit | DataChain_Radio::kSensitivityBit |
+                          DataChain_Radio::kSpacingBit | DataChain_Radio::kCallsignBit | DataChain_Radio::kFecBit;
+    EXPECT_EQ(page_->requestedMask(), five);
+    EXPECT_EQ(page_->receivedMask(), five);
     EXPECT_EQ(items("comboBox_protocol_radio"), (QStringList{"TT450s", "Transparent", "3AS", "PCC4FSK"}));
     EXPECT_EQ(field<QComboBox>("comboBox_protocol_radio")->currentText(), QStringLiteral("3AS"));
     EXPECT_EQ(items("comboBox_sendPower"), (QStringList{"0.1 w", "0.5 w", "1 w"}));
@@ -248,9 +252,10 @@ TEST_F(RadioLinkPageTest, FullModuleReadSnapSetAndReadBack) {
     EXPECT_TRUE(rowShown("lblType"));
     EXPECT_TRUE(rowShown("label_sendPower"));
     EXPECT_TRUE(rowShown("label_freqstep"));
-    // 3AS is the protocol with FEC: shown and ticked.
+    // 3AS is the protocol with FEC: shown as the receiver reported it (off);
+    // the reported protocol does not tick it.
     EXPECT_TRUE(field<QCheckBox>("checkBox_fec")->isVisibleTo(page_));
-    EXPECT_TRUE(field<QCheckBox>("checkBox_fec")->isChecked());
+    EXPECT_EQ(field<QCheckBox>("checkBox_fec")->checkState(), Qt::Unchecked);
     EXPECT_DOUBLE_EQ(page_->freqStep(), 0.0125);
     auto* frequency = field<QDoubleSpinBox>("doubleSpinBox_currentFrq_RX");
     EXPECT_DOUBLE_EQ(frequency->value(), 460.125);
@@ -294,25 +299,24 @@ TEST_F(RadioLinkPageTest, FullModuleReadSnapSetAndReadBack) {
     page_->callsign.message[14] = 40;
 
     // "Set": the protocol, then power, sensitivity, spacing, frequency
-    // (23156 channels of 20 kHz = 5A74), FEC and call sign; no air baud
-    // rate, which this module does not take.
+    // (23156 channels of 20 kHz = 5A74), FEC (off, as read) and call sign;
+    // no air baud rate, which this module does not take.
     EXPECT_EQ(set(7), (std::vector<Sent>{{96, {8}},
                                          {117, {4}},
                                          {128, {0}},
                                          {136, {1}},
                                          {109, {0x74, 0x5A}},
-                                         {130, {1}},
+                                         {130, {0}},
                                          {144, {1, 5, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L',
                                                 'M', 'N'}}}));
 
-    // A second read asks FEC too, now that the protocol is "3AS", and shows
-    // what was set.
+    // A second read shows what was set.
     EXPECT_EQ(read(), (std::vector<Sent>{{129, {}}, {137, {}}, {145, {}}, {131, {}}, {118, {}}}));
-    EXPECT_EQ(page_->receivedMask(), four | DataChain_Radio::kFecBit);
+    EXPECT_EQ(page_->receivedMask(), five);
     EXPECT_EQ(field<QComboBox>("comboBox_sendPower")->currentText(), QStringLiteral("1 w"));
     EXPECT_EQ(field<QComboBox>("comboBox_sensitivity")->currentText(), QStringLiteral("High"));
     EXPECT_EQ(field<QComboBox>("comboBox_freqstep")->currentText(), QStringLiteral("20"));
-    EXPECT_TRUE(field<QCheckBox>("checkBox_fec")->isChecked());
+    EXPECT_EQ(field<QCheckBox>("checkBox_fec")->checkState(), Qt::Unchecked);
     EXPECT_DOUBLE_EQ(frequency->value(), 463.12);
     EXPECT_EQ(std::string(page_->callsign.message, size_t(page_->callsign.message[14])), "ABCDEFGHIJKLMN");
     EXPECT_EQ(uint32_t(page_->callsign.interval), 5u);
@@ -363,12 +367,13 @@ TEST_F(RadioLinkPageTest, SingleBandModuleAsksForPowerOnly) {
     EXPECT_DOUBLE_EQ(field<QDoubleSpinBox>("doubleSpinBox_currentFrq_RX")->value(), 458.0);
     EXPECT_EQ(set(3), (std::vector<Sent>{{96, {1}}, {117, {5}}, {109, {0x20, 0x8F}}}));
 
-    // A missing protocol and power are marked, and nothing is sent.
+    // A missing protocol is marked, and nothing is sent. An empty power is
+    // not required (it is not written), and not marked.
     field<QComboBox>("comboBox_protocol_radio")->setCurrentIndex(-1);
     field<QComboBox>("comboBox_sendPower")->setCurrentIndex(-1);
     EXPECT_EQ(page_->check(), 0);
-    const QColor red = field<QComboBox>("comboBox_sendPower")->palette().color(QPalette::Base);
-    EXPECT_NE(red, field<QComboBox>("comboBox_baudrate")->palette().color(QPalette::Base));
+    EXPECT_TRUE(marked(field<QComboBox>("comboBox_protocol_radio")));
+    EXPECT_FALSE(marked(field<QComboBox>("comboBox_sendPower")));
 }
 
 // A hand-edited channel table shorter than the channel list: a channel it

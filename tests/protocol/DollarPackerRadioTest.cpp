@@ -93,22 +93,59 @@ TEST(DollarPackerRadio, GoldenCodes) {
     EXPECT_DOUBLE_EQ(Decode2(t8, c), 410.02);
 }
 
-TEST(DollarPackerRadio, KeptWithinTheBand) {
+// A code beyond the band decodes to the frequency the radio holds, not to
+// the band's edge that a write back would put on the air; the encoder keeps
+// what it codes within the band.
+TEST(DollarPackerRadio, DecodedAsTheRadioHoldsItAndEncodedWithinTheBand) {
     RadioRecord r = Radio(1);
     // Sign and magnitude: 80 01 is one step below the lower edge.
     const uint8_t below[2] = {0x01, 0x80};
     DecodeRadioFrequency2(r, below);
-    EXPECT_DOUBLE_EQ(r.frequency, 455.0);
+    EXPECT_DOUBLE_EQ(r.frequency, 454.95);
     const uint8_t above = 255;  // 455 + 12.75
     DecodeRadioFrequency1(r, &above);
-    EXPECT_DOUBLE_EQ(r.frequency, 467.0);
+    EXPECT_DOUBLE_EQ(r.frequency, 467.75);
 
     EXPECT_EQ(Encode(r, 300.0).bytes[0], 0);
     EXPECT_EQ(Encode(r, 900.0).bytes[0], 240);
     const uint8_t small = 10;  // type 3 reads it as 0.125 MHz
     RadioRecord t3 = Radio(3);
     DecodeRadioFrequency1(t3, &small);
-    EXPECT_DOUBLE_EQ(t3.frequency, 450.0);
+    EXPECT_DOUBLE_EQ(t3.frequency, 0.125);
+
+    // Type 8 at 12.5 kHz: 28 00 is 40 channels, 0.5 MHz, far below 403 MHz.
+    RadioRecord t8 = Radio(8);
+    const uint8_t low[2] = {0x28, 0x00};
+    DecodeRadioFrequency2(t8, low);
+    EXPECT_DOUBLE_EQ(t8.frequency, 0.5);
+    // FF FF: 65535 channels of 20 kHz, 1310.7 MHz, far above 473 MHz.
+    t8.spacing = 20.0;
+    const uint8_t high[2] = {0xFF, 0xFF};
+    DecodeRadioFrequency2(t8, high);
+    EXPECT_DOUBLE_EQ(t8.frequency, 1310.7);
+}
+
+// Type 8 counts its frequency in channels of the spacing, which comes in a
+// reply of its own, often after the frequency: the code is decoded again
+// with the spacing that came. 73 5A is 23155 channels: 289.4375 MHz at
+// 12.5 kHz, 463.1 MHz at 20 kHz.
+TEST(DollarPackerRadio, Type8DecodesItsLastCodeAgainWithANewSpacing) {
+    RadioRecord t8 = Radio(8);
+    DecodeRadioFrequencyAgain(t8);
+    EXPECT_DOUBLE_EQ(t8.frequency, 0.0) << "no code yet";
+    const uint8_t code[2] = {0x73, 0x5A};
+    DecodeRadioFrequency2(t8, code);
+    EXPECT_DOUBLE_EQ(t8.frequency, 289.4375);
+    EXPECT_EQ(t8.frequencyCode, 23155);
+    t8.spacing = 20.0;
+    DecodeRadioFrequencyAgain(t8);
+    EXPECT_DOUBLE_EQ(t8.frequency, 463.1);
+    // Another type keeps its frequency.
+    RadioRecord t3 = Radio(3);
+    DecodeRadioFrequency2(t3, code);
+    t3.spacing = 20.0;
+    DecodeRadioFrequencyAgain(t3);
+    EXPECT_DOUBLE_EQ(t3.frequency, 289.4375);
 }
 
 TEST(DollarPackerRadio, EveryChannelOfEveryModuleTypeRoundTrips) {
@@ -139,7 +176,7 @@ TEST(DollarPackerRadio, EveryOneByteCodeOfTheStepTypesDecodesOnItsStep) {
             RadioRecord r = Radio(type);
             const uint8_t byte = uint8_t(c);
             DecodeRadioFrequency1(r, &byte);
-            const double expected = std::min(r.lowerLimit + c * 50 / 1000.0, r.upperLimit);
+            const double expected = r.lowerLimit + c * 50 / 1000.0;
             ASSERT_NEAR(r.frequency, expected, 1e-9) << "type " << type << " code " << c;
         }
     }

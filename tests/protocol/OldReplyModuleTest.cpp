@@ -385,3 +385,23 @@ TEST(OldReplyModule, RadioFrequencyRoundTripForEveryModuleType) {
     EXPECT_DOUBLE_EQ(rig.format.radio.frequency, 457.0);
     EXPECT_EQ(rig.format.radio.channelWord, 3);
 }
+
+// Type 8 reports its frequency as channels of the spacing, and the spacing
+// in a reply of its own that comes after it: the spacing reply decodes the
+// frequency again. Each reply tells only its own setting.
+TEST(OldReplyModule, ASpacingReplyDecodesTheType8FrequencyAgain) {
+    OldRig rig;
+    RadioRecord& radio = rig.format.radio;
+    radio.moduleType = 8;
+    SetRadioRanges(radio);
+    // Protocol 8 (3AS), code 73 5A = 23155 channels, read at the 12.5 kHz
+    // held before: 289.4375 MHz, below the band and kept so.
+    EXPECT_EQ(Send(rig, 110, {0x08, 0x73, 0x5A}), std::vector<Call>{Bit(OldReplyBits::RadioFrequency)});
+    EXPECT_DOUBLE_EQ(radio.frequency, 289.4375);
+    // Spacing 01 (20 kHz): 463.1 MHz.
+    EXPECT_EQ(Send(rig, 137, {0x01}), std::vector<Call>{Bit(OldReplyBits::ChannelSpacing)});
+    EXPECT_DOUBLE_EQ(radio.frequency, 463.1);
+    // Spacing 00 (12.5 kHz) again: the same code, 289.4375 MHz.
+    Send(rig, 137, {0x00});
+    EXPECT_DOUBLE_EQ(radio.frequency, 289.4375);
+}
