@@ -1,0 +1,280 @@
+// The data link page's radio form (module type 8) through the main window,
+// the real libraries and the simulated receiver: what the read tells when it
+// ends, and exactly what an unchanged or edited Set then writes, for a
+// receiver at 20 kHz spacing on 463.10 MHz, protocol 3AS with FEC off, call
+// sign "on, 17, N0CALL-EMU7" and power 03 (0.5 w). A radio setting the
+// receiver did not report is never written unless the user chose it.
+
+#include "program/DeviceManager.h"
+#include "program/pages/Callsign.h"
+#include "program/pages/DataChain.h"
+#include "program/pages/DataChain_Radio.h"
+#include "tests/program/ProgramGuiSupport.h"
+#include "tests/sim/SimRadioModules.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using guitest::ReceiverGuiTest;
+
+// A radio command as the receiver got it: its module id and data bytes.
+struct Sent {
+    int id;
+    std::vector<uint8_t> data;
+    bool operator==(const Sent&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Sent& s) {
+    os << "VS" << s.id << " [";
+    for (uint8_t b : s.data) os << " " << int(b);
+    return os << " ]";
+}
+
+std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> head, const char* text) {
+    std::vector<uint8_t> out(head);
+    out.insert(out.end(), text, text + std::char_traits<char>::length(text));
+    return out;
+}
+
+// The receiver's settings the Set writes back unchanged, in the order it
+// writes them: protocol 8 (3AS), power 03, sensitivity 01, spacing 01
+// (20 kHz), frequency 73 5A (23155 channels of 20 kHz = 463.10 MHz), FEC 00,
+// call sign on, every 17 minutes, "N0CALL-EMU7".
+const Sent kProtocol{96, {8}};
+const Sent kPower{117, {3}};
+const Sent kSensitivity{128, {1}};
+const Sent kSpacing{136, {1}};
+const Sent kFrequency{109, {0x73, 0x5A}};
+const Sent kFec{130, {0}};
+const Sent kCallsign{144, Bytes({1, 17}, "N0CALL-EMU7")};
+
+constexpr char kTold[] = "Failed to get parameters: %1!\nThey are left empty and are not set unless you choose them.";
+
+class RadioReadTest;
+
+struct Case {
+    const char* name;
+    // The receiver, changed from the one above.
+    std::function<void(sim::SimSettings&)> receiver;
+    std::set<uint8_t> lost;  // queries left unanswered
+    double shown;            // the frequency the form shows after the read
+    QString told;            // the warning at the read's end, or none
+    std::function<void(RadioReadTest&)> edit;  // the user's changes before Set
+    QString refused;         // Set's refusal, or none
+    std::vector<Sent> written;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+class RadioReadTest : public ReceiverGuiTest, public ::testing::WithParamInterface<Case> {
+public:
+    // For the cases' edits.
+    using ReceiverGuiTest::clickSoftKey;
+    using ReceiverGuiTest::sim_;
+    using ReceiverGuiTest::window_;
+
+    DataChain* page() const { return static_cast<DataChain*>(window_->page(QStringLiteral("DataLink"))); }
+    template <typename T>
+    T* field(const char* name) const {
+        T* w = page()->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    bool keysEnabled() const {
+        for (QAction* a : page()->actions())
+            if (!a->isEnabled()) return false;
+        return true;
+    }
+    std::vector<Sent> radioCommands() const {
+        std::vector<Sent> sent;
+        for (const auto& c : sim_.Received())
+            if (c.letters == "VS" && c.moduleId >= 0) sent.push_back({c.moduleId, c.moduleData});
+        return sent;
+    }
+    // Waits until the radio form's read has ended, whatever it brought.
+    void waitForTheRead(bool warned) {
+        ASSERT_TRUE(waitFor(
+            [&] {
+                DataChain_Radio* radio = page()->radioPage();
+                return page()->shownPage() == radio && radio->requestedMask() != 0 && keysEnabled() &&
+                       (warned ? !watcher_.messages.empty() : radio->receivedMask() == radio->requestedMask());
+            },
+            30000))
+            << watcher_.describe().toStdString();
+        QTest::qWait(300);  // nothing more follows
+    }
+    void typeFrequency(const char* text) {
+        auto* frequency = field<QDoubleSpinBox>("doubleSpinBox_currentFrq_RX");
+        ASSERT_TRUE(frequency->isEnabled());
+        frequency->selectAll();
+        QTest::keyClicks(frequency, QLatin1String(text));
+    }
+    void choose(const char* box, const char* text) {
+        QComboBox* combo = field<QComboBox>(box);
+        const int index = combo->findText(QLatin1String(text));
+        ASSERT_GE(index, 0) << text;
+        combo->setCurrentIndex(index);
+    }
+};
+
+TEST_P(RadioReadTest, TellsWhatWasNotReadAndSetWritesOnlyWhatWasReadOrChosen) {
+    const Case& c = GetParam();
+    startWindow();
+    sim_.Update([&](sim::SimSettings& s) {
+        ASSERT_TRUE(sim::SetRadioModule(s, 8));
+        s.radio.protocol = 8;
+        s.radio.spacing = 1;
+        s.radio.channel = 23155;
+        s.radio.fec = 0;
+        s.radio.power = 3;
+        s.radio.sensitivity = 1;
+        s.radio.callsignOn = 1;
+        s.radio.callsignInterval = 17;
+        s.radio.callsign = "N0CALL-EMU7";
+        if (c.receiver) c.receiver(s);
+        s.unansweredModules = c.lost;
+    });
+    connectThroughPage(false, 9600);
+    ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
+    watcher_.messages.clear();  // "Successfully connected"
+    // The first visit: no Get.
+    clickMenu("DataLink");
+    ASSERT_EQ(window_->currentPage(), page());
+    waitForTheRead(!c.told.isEmpty());
+    if (c.told.isEmpty()) {
+        EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+    } else {
+        ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+        EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
+        EXPECT_EQ(watcher_.messages[0].text, c.told);
+    }
+    EXPECT_DOUBLE_EQ(field<QDoubleSpinBox>("doubleSpinBox_currentFrq_RX")->value(), c.shown);
+    // A power the receiver did not report is not preselected.
+    if (c.lost.count(118)) {
+        EXPECT_EQ(field<QComboBox>("comboBox_sendPower")->currentIndex(), -1);
+    }
+    // The reported protocol does not tick FEC.
+    QCheckBox* fec = field<QCheckBox>("checkBox_fec");
+    if (!c.lost.count(131) && !c.edit && fec->isVisibleTo(page())) {
+        EXPECT_EQ(fec->checkState(), Qt::Unchecked);
+    }
+
+    if (c.edit) c.edit(*this);
+    watcher_.messages.clear();
+    sim_.ClearReceived();
+    clickSoftKey(QStringLiteral("Set"));
+    if (!c.refused.isEmpty()) {
+        ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+        EXPECT_EQ(watcher_.messages[0].text, c.refused);
+        QTest::qWait(500);
+        EXPECT_EQ(radioCommands(), std::vector<Sent>{}) << "nothing is sent";
+        return;
+    }
+    std::vector<Sent> sent;
+    ASSERT_TRUE(waitFor([&] { return (sent = radioCommands()).size() >= c.written.size(); }))
+        << ::testing::PrintToString(sent) << watcher_.describe().toStdString();
+    QTest::qWait(500);  // nothing more follows
+    EXPECT_EQ(radioCommands(), c.written);
+    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+}
+
+const QString kPleaseEnter = QStringLiteral("Please enter parameters!");
+
+INSTANTIATE_TEST_SUITE_P(
+    Radio, RadioReadTest,
+    ::testing::Values(
+        // Everything reported: the unchanged Set writes back exactly that,
+        // the frequency decoded with the reported 20 kHz (not 23155 x
+        // 12.5 kHz = 289.4 MHz held to the band's 403 MHz), FEC off as read.
+        Case{"EverythingReported", {}, {}, 463.1, {}, {}, {},
+             {kProtocol, kPower, kSensitivity, kSpacing, kFrequency, kFec, kCallsign}},
+        // At 12.5 kHz on 463.10 MHz (37048 = 90 B8), a protocol without FEC
+        // (Transparent, 5): FEC is neither read nor written.
+        Case{"TwelveAndAHalfKilohertzNoFecProtocol",
+             [](sim::SimSettings& s) {
+                 s.radio.spacing = 0;
+                 s.radio.channel = 37048;
+                 s.radio.protocol = 5;
+             },
+             {}, 463.1, {}, {}, {},
+             {{96, {5}}, kPower, kSensitivity, {136, {0}}, {109, {0xB8, 0x90}}, kCallsign}},
+        Case{"PowerLost", {}, {118}, 463.1, QString::fromLatin1(kTold).arg("power"), {}, {},
+             {kProtocol, kSensitivity, kSpacing, kFrequency, kFec, kCallsign}},
+        Case{"PowerLostThenChosen", {}, {118}, 463.1, QString::fromLatin1(kTold).arg("power"),
+             [](RadioReadTest& t) { t.choose("comboBox_sendPower", "1 w"); }, {},
+             {kProtocol, {117, {4}}, kSensitivity, kSpacing, kFrequency, kFec, kCallsign}},
+        // The frequency is a count of channels of the spacing: without the
+        // spacing it is not known, and neither is written.
+        Case{"SpacingLost", {}, {137}, 0.0, QString::fromLatin1(kTold).arg("channel spacing, frequency"), {}, {},
+             {kProtocol, kPower, kSensitivity, kFec, kCallsign}},
+        Case{"SpacingLostThenBothChosen", {}, {137}, 0.0,
+             QString::fromLatin1(kTold).arg("channel spacing, frequency"),
+             [](RadioReadTest& t) {
+                 t.choose("comboBox_freqstep", "20");
+                 t.typeFrequency("463.1");
+             },
+             {}, {kProtocol, kPower, kSensitivity, kSpacing, kFrequency, kFec, kCallsign}},
+        // A frequency typed with no spacing would be coded with one the
+        // receiver never reported: refused.
+        Case{"SpacingLostFrequencyTypedAlone", {}, {137}, 0.0,
+             QString::fromLatin1(kTold).arg("channel spacing, frequency"),
+             [](RadioReadTest& t) { t.typeFrequency("463.1"); }, kPleaseEnter, {}},
+        Case{"CallsignLost", {}, {145}, 463.1, QString::fromLatin1(kTold).arg("call sign"), {}, {},
+             {kProtocol, kPower, kSensitivity, kSpacing, kFrequency, kFec}},
+        // Entered on the call sign page, it is the user's and is written.
+        Case{"CallsignLostThenEntered", {}, {145}, 463.1, QString::fromLatin1(kTold).arg("call sign"),
+             [](RadioReadTest& t) {
+                 QTest::mouseClick(t.page()->radioPage()->callsignButton(), Qt::LeftButton);
+                 auto* callsign = static_cast<Callsign*>(t.window_->page(QStringLiteral("Callsign")));
+                 ASSERT_EQ(t.window_->currentPage(), callsign);
+                 EXPECT_EQ(callsign->messageField()->text(), QString()) << "not read: empty";
+                 callsign->stateField()->setCurrentIndex(callsign->stateField()->findData(true));
+                 callsign->intervalField()->setText(QStringLiteral("5"));
+                 callsign->messageField()->setText(QStringLiteral("DL1XYZ"));
+                 t.clickSoftKey(QStringLiteral("Ok"));
+                 ASSERT_EQ(t.window_->currentPage(), t.page());
+             },
+             {}, {kProtocol, kPower, kSensitivity, kSpacing, kFrequency, kFec, {144, Bytes({1, 5}, "DL1XYZ")}}},
+        Case{"FecLost", {}, {131}, 463.1, QString::fromLatin1(kTold).arg("FEC"), {}, {},
+             {kProtocol, kPower, kSensitivity, kSpacing, kFrequency, kCallsign}},
+        Case{"FecLostThenTicked", {}, {131}, 463.1, QString::fromLatin1(kTold).arg("FEC"),
+             [](RadioReadTest& t) {
+                 QCheckBox* fec = t.field<QCheckBox>("checkBox_fec");
+                 EXPECT_EQ(fec->checkState(), Qt::PartiallyChecked) << "neither on nor off";
+                 fec->click();
+                 EXPECT_EQ(fec->checkState(), Qt::Checked);
+             },
+             {}, {kProtocol, kPower, kSensitivity, kSpacing, kFrequency, {130, {1}}, kCallsign}},
+        // Code 100 at 20 kHz is 2 MHz, below the band: shown as it is and
+        // told, not moved to 403 MHz; Set refuses it.
+        Case{"FrequencyOutsideTheBand", [](sim::SimSettings& s) { s.radio.channel = 100; }, {}, 2.0,
+             QStringLiteral("The radio's frequency 2.0000 MHz is out of 403 - 473!\nSet refuses it until you "
+                            "enter one inside."),
+             {}, QStringLiteral("Radio frq is out of 403 - 473!"), {}},
+        // After Get too: the receiver moved to 12.5 kHz on 463.10 MHz since
+        // the first read, which decoded with 20 kHz.
+        Case{"GetAfterTheSpacingChanged", {}, {}, 463.1, {},
+             [](RadioReadTest& t) {
+                 t.sim_.Update([](sim::SimSettings& s) {
+                     s.radio.spacing = 0;
+                     s.radio.channel = 37048;
+                 });
+                 t.clickSoftKey(QStringLiteral("Get"));
+                 t.waitForTheRead(false);
+                 EXPECT_DOUBLE_EQ(t.field<QDoubleSpinBox>("doubleSpinBox_currentFrq_RX")->value(), 463.1);
+                 EXPECT_EQ(t.field<QComboBox>("comboBox_freqstep")->currentText(), QStringLiteral("12.5"));
+             },
+             {}, {kProtocol, kPower, kSensitivity, {136, {0}}, {109, {0xB8, 0x90}}, kFec, kCallsign}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
