@@ -264,6 +264,48 @@ TEST_F(DeviceManagerRadioSimTest, AirBaudRateOfTheNewerRadio) {
     EXPECT_EQ(settings, (std::vector<Sent>{{"VS", 96, {1}}, {"VS", 117, {4}}, {"VS", 109, {0x3A, 0x8E}}}));
 }
 
+// The settings a write names are the ones it sends. Module type 8 counts
+// its frequency in channels of the spacing: its frequency reply is decoded
+// again when the spacing reply comes, and a frequency is not written while
+// the spacing is neither reported nor written with it.
+TEST_F(DeviceManagerRadioSimTest, WritesOnlyTheNamedSettingsAndCodesNoFrequencyWithAnUnreportedSpacing) {
+    sim_.Update([](sim::SimSettings& s) {
+        s.radio.spacing = 1;       // 20 kHz
+        s.radio.channel = 23155;  // 463.10 MHz at 20 kHz
+    });
+    connect(5);
+    sentBy([&] { manager_->sendRadioFrq(); }, 1);
+    ASSERT_TRUE(waitFor("radioProtocol"));
+    // Read with the 12.5 kHz held so far, and not held to the band.
+    EXPECT_DOUBLE_EQ(manager_->radioFrq(), 289.4375);
+    EXPECT_TRUE(manager_->reported(DeviceManager::RadioFrequency));
+    EXPECT_FALSE(manager_->reported(DeviceManager::RadioSpacing));
+
+    const auto write = [&](unsigned settings, size_t expected) {
+        std::vector<Sent> sent = sentBy(
+            [&] {
+                manager_->setRadioParams(DeviceManager::Rdo_Mdl(8), 463.1, Fjarnis2011::FJParse::RADIO_POWER_0W5,
+                                         Fjarnis2011::FJParse::RADIO_BAUD_9600,
+                                         Fjarnis2011::FJParse::RDO_SENSITV_HIGH,
+                                         Fjarnis2011::FJParse::CHANNEL_SPACE_20K, true,
+                                         DeviceManager::Radio_Callsign{}, settings);
+            },
+            expected);
+        QTest::qWait(300);  // nothing more follows
+        return sent.size() == expected ? sent : std::vector<Sent>{};
+    };
+    // Power and frequency named, the spacing not reported: no frequency.
+    EXPECT_EQ(write(DeviceManager::RadioPower | DeviceManager::RadioFrequency, 2),
+              (std::vector<Sent>{{"VS", 96, {8}}, {"VS", 117, {3}}}));
+
+    sentBy([&] { manager_->sendRadioChannelSpace(); }, 1);
+    ASSERT_TRUE(waitFor("radioFreqStep"));
+    EXPECT_DOUBLE_EQ(manager_->radioFrq(), 463.1);
+    // Reported now: the frequency alone, 23155 = 5A73.
+    EXPECT_EQ(write(DeviceManager::RadioFrequency, 2),
+              (std::vector<Sent>{{"VS", 96, {8}}, {"VS", 109, {0x73, 0x5A}}}));
+}
+
 TEST_F(DeviceManagerRadioSimTest, StaticPointRecordingAndBegin) {
     connect(0);
     EXPECT_EQ(sentBy([&] { manager_->sendStaticPoint(); }, 1), (std::vector<Sent>{{"FB", -1, {}}}));
