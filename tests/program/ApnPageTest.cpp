@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -265,6 +266,8 @@ struct ModemLayout {
     const char* version;
     uint8_t query;
 };
+
+void PrintTo(const ModemLayout& layout, std::ostream* os) { *os << layout.name << " modem " << layout.version; }
 
 class ApnPageReplyLostTest : public ApnPageTest, public testing::WithParamInterface<ModemLayout> {
 protected:
