@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFormLayout>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -111,11 +112,16 @@ InlayNet::InlayNet(QWidget* parent) : Widget(parent), form_(nullptr) {
     connect(get, &QAction::triggered, this, &InlayNet::sendCommand);
     connect(set, &QAction::triggered, this, &InlayNet::setInfo);
     pageRead().expect(kAllReplies);
+    // The opening read and Get end alike: the page tells what was not read
+    // and what Set then does with it.
     pageRead().onTimeout([this](unsigned received) {
         setBusy(false);
         hookObserver(false);
         if (received == 0)
-            QMessageBox::warning(this, tr("Warning"), tr("Failed to get parameters!"), QMessageBox::Ok);
+            QMessageBox::warning(this, tr("Warning"),
+                                 tr("Failed to get parameters!\nAPN, dial number, user name and password were not "
+                                    "read; Set asks before it writes them as shown."),
+                                 QMessageBox::Ok);
         setFormEnabled(true);
     });
 }
@@ -144,9 +150,39 @@ void InlayNet::setFormEnabled(bool enabled) {
 }
 
 void InlayNet::refresh() {
-    // The fields fill from the receiver while the form stays usable.
+    // The fields fill from the receiver while the form stays usable; an
+    // answer that does not come is told as on Get.
     hookObserver(true);
     DeviceManager::instance()->sendGprsInfo();
+    pageRead().start(kAllReplies, kReadTimeoutMs);
+}
+
+void InlayNet::endRead() {
+    pageRead().stop();
+    hookObserver(false);
+}
+
+void InlayNet::hideEvent(QHideEvent* event) {
+    // Left while its opening read runs: no warning comes over the next page.
+    if (!event->spontaneous() && pageRead().running()) {
+        endRead();
+        setBusy(false);
+        setFormEnabled(true);
+    }
+    Widget::hideEvent(event);
+}
+
+bool InlayNet::showsModemService() const {
+    // A reply after the read gave up reaches the manager but not the form.
+    return DeviceManager::instance()->reported(DeviceManager::ModemService) &&
+           (pageRead().received() & kModemRecordBit) != 0;
+}
+
+bool InlayNet::confirmUnreadService() {
+    return QMessageBox::question(this, tr("APN Settings"),
+                                 tr("The modem's APN, dial number, user name and password were not read.\nThey are "
+                                    "written together as shown, an empty user name or password too.\nWrite them?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void InlayNet::sendCommand() {
@@ -176,6 +212,10 @@ void InlayNet::onWirelessParamters() {
 
 void InlayNet::setInfo() {
     if (!form_->checkForm()) return;
+    // Set ends an opening read still running: its answer would change the
+    // fields while they are asked about or written.
+    if (pageRead().running()) endRead();
+    if (!showsModemService() && !confirmUnreadService()) return;
     setBusy(true);
     setFormEnabled(false);
     writing_ = true;
@@ -186,6 +226,8 @@ void InlayNet::setInfo() {
     PutField(info.apn, form_->apn()->text());
     PutField(info.dialNumber, form_->dialNumber()->text());
     DeviceManager::instance()->setGprsSvcInfo(info);
+    // The form shows what the receiver was told.
+    pageRead().note(kModemRecordBit);
 
     QTimer::singleShot(kSetPauseMs, Qt::PreciseTimer, this, &InlayNet::onSetTimeout);
 }

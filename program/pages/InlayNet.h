@@ -46,7 +46,10 @@ private:
 };
 
 // The page "APN Settings": reads the modem's dial-up settings from the
-// receiver and writes them back as one service record.
+// receiver and writes them back as one service record. The record's four
+// texts go out together, so a Set that would write a PPP login the page did
+// not read asks first: an empty login is often the right one, and only the
+// user knows.
 class InlayNet : public Widget {
     Q_OBJECT
 
@@ -73,9 +76,21 @@ public slots:
     void onSetTimeout();
     void onWirelessParamters();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void hookObserver(bool hook);
     void setFormEnabled(bool enabled);
+    // Ends a read before its answer came; a later answer is not taken.
+    void endRead();
+    // The form shows the modem's service settings as the receiver holds
+    // them: the receiver reported them (or was told them) since they were
+    // last asked for, and the form took them.
+    bool showsModemService() const;
+    // True when the user agrees to write the four texts as shown over
+    // settings that were not read.
+    bool confirmUnreadService();
 
     InlayNet_Widget* form_;
     bool writing_ = false;

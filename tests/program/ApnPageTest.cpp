@@ -7,12 +7,25 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMessageBox>
 
+#include <algorithm>
 #include <fstream>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using guitest::ReceiverGuiTest;
+
+const QString kReadFailed = QStringLiteral(
+    "Failed to get parameters!\nAPN, dial number, user name and password were not read; Set asks before it writes "
+    "them as shown.");
+const QString kUnreadQuestion = QStringLiteral(
+    "The modem's APN, dial number, user name and password were not read.\nThey are written together as shown, an "
+    "empty user name or password too.\nWrite them?");
 
 class ApnPageTest : public ReceiverGuiTest {
 protected:
@@ -26,13 +39,18 @@ protected:
                "<cors type=\"group\"><user>31</user><password>31</password><source>31</source><total>43</total></cors>"
                "</lengthcheck></validcheck>";
     }
+    // The receiver before the program connects.
+    virtual void configure(sim::SimSettings&) {}
     void SetUp() override {
         ReceiverGuiTest::SetUp();
         if (HasFatalFailure()) return;
         startWindow();
+        sim_.Update([&](sim::SimSettings& s) { configure(s); });
         connectThroughPage(false, 9600);
         ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
         ASSERT_EQ(window_->currentPage(), window_->menu());
+        // The modem's version picks the request for its parameters.
+        ASSERT_TRUE(waitFor([] { return DeviceManager::instance()->hasGprsVersion(); }));
         watcher_.messages.clear();  // "Successfully connected"
     }
     InlayNet* page() const { return static_cast<InlayNet*>(window_->page(QStringLiteral("APNConfig"))); }
@@ -87,7 +105,7 @@ TEST_F(ApnPageTest, ASilentReceiverGivesFailedToGetParameters) {
     ASSERT_TRUE(waitFor([&] { return !page()->reading(); }));
     ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
     EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
-    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get parameters!"));
+    EXPECT_EQ(watcher_.messages[0].text, kReadFailed);
     EXPECT_TRUE(form()->apn()->text().isEmpty());
     EXPECT_TRUE(keysEnabled());
     // An answer after the read ended is not taken.
@@ -96,6 +114,18 @@ TEST_F(ApnPageTest, ASilentReceiverGivesFailedToGetParameters) {
     ASSERT_TRUE(sim_.WaitForModuleRequest(89, 1) || sim_.WaitForModuleRequest(115, 1));
     QTest::qWait(500);
     EXPECT_TRUE(form()->apn()->text().isEmpty());
+}
+
+// A page left while its opening read runs tells nothing over the next page.
+TEST_F(ApnPageTest, LeavingThePageEndsItsOpeningRead) {
+    sim_.Update([](sim::SimSettings& s) { s.unansweredModules = {89, 115}; });
+    clickMenu("APNConfig");
+    ASSERT_TRUE(page()->reading());
+    clickSoftKey(QStringLiteral("Back"));
+    ASSERT_EQ(window_->currentPage(), window_->menu());
+    EXPECT_FALSE(page()->reading());
+    QTest::qWait(InlayNet::kReadTimeoutMs + 500);
+    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
 }
 
 TEST_F(ApnPageTest, WritesOneServiceRecordAfterItsChecks) {
@@ -226,5 +256,160 @@ TEST_F(ApnPageTest, TextsTheModemCannotTakeAreRefusedAsTyped) {
     EXPECT_TRUE(menuButton("ServerConfig")->isEnabled());
     EXPECT_TRUE(menuButton("APNConfig")->isEnabled());
 }
+
+// ---- the modem's service record when its reply is lost ------------------------
+
+// The modem's version picks where it reports its service settings: the older
+// modem in reply 89, the newer in reply 115.
+struct ModemLayout {
+    const char* name;
+    const char* version;
+    uint8_t query;
+};
+
+void PrintTo(const ModemLayout& layout, std::ostream* os) { *os << layout.name << " modem " << layout.version; }
+
+class ApnPageReplyLostTest : public ApnPageTest, public testing::WithParamInterface<ModemLayout> {
+protected:
+    void configure(sim::SimSettings& s) override { s.modemVersion = GetParam().version; }
+};
+
+// What the user does after the read: nullptr leaves a field as shown, a text
+// replaces it as typed.
+struct ServiceRow {
+    const char* what;
+    enum Lost { None, OnOpening, OnGet } lost;
+    bool lateReply;  // the lost reply comes after the read gave up
+    const char* apn;
+    const char* dial;
+    const char* user;
+    const char* password;
+    // The answer to the question on each press of Set; none: one press,
+    // asked nothing.
+    std::vector<QMessageBox::StandardButton> answers;
+    const char* refusal;  // the error the last Set gives, nothing sent
+    // What the last Set writes: APN (86), dial number (88), and user name,
+    // zero byte, password (87); empty: nothing goes out.
+    std::vector<std::string> written;
+};
+
+using namespace std::string_literals;
+
+const ServiceRow kServiceRows[] = {
+    {"everything reported, unchanged: the modem's own values go back", ServiceRow::None, false, nullptr, nullptr,
+     nullptr, nullptr, {}, nullptr, {"cmnet", "*99***1#", "surveyor\0secret"s}},
+    {"everything reported, the password edited", ServiceRow::None, false, nullptr, nullptr, nullptr, "pw2", {},
+     nullptr, {"cmnet", "*99***1#", "surveyor\0pw2"s}},
+    {"opening read lost, APN and dial number typed: No sends nothing, Yes writes the empty login",
+     ServiceRow::OnOpening, false, "internet", "*99#", nullptr, nullptr,
+     {QMessageBox::No, QMessageBox::Yes}, nullptr, {"internet", "*99#", "\0"s}},
+    {"Get lost, APN and dial number typed: No sends nothing, Yes writes the empty login", ServiceRow::OnGet, false,
+     "internet", "*99#", nullptr, nullptr, {QMessageBox::No, QMessageBox::Yes}, nullptr,
+     {"internet", "*99#", "\0"s}},
+    {"Get lost, all four typed", ServiceRow::OnGet, false, "internet", "*99#", "fielduser", "pw", {QMessageBox::Yes},
+     nullptr, {"internet", "*99#", "fielduser\0pw"s}},
+    {"Get lost, its reply after the time limit is not taken and Set still asks", ServiceRow::OnGet, true, "internet",
+     "*99#", nullptr, nullptr, {QMessageBox::No}, nullptr, {}},
+    {"Get lost, only the APN typed: refused before any question", ServiceRow::OnGet, false, "internet", nullptr,
+     nullptr, nullptr, {}, "Please enter parameters.", {}},
+};
+
+TEST_P(ApnPageReplyLostTest, SetWritesTheLoginOnlyAsReadOrAgreedTo) {
+    const uint8_t query = GetParam().query;
+    const uint8_t otherQuery = query == 89 ? 115 : 89;
+    for (const ServiceRow& row : kServiceRows) {
+        SCOPED_TRACE(row.what);
+        sim_.Update([&](sim::SimSettings& s) {
+            s.modem = sim::ModemParams{};
+            s.unansweredModules.clear();
+            if (row.lost == ServiceRow::OnOpening) s.unansweredModules = {query};
+        });
+        // Each row opens the page as first shown, its fields empty.
+        form()->clearFields();
+        watcher_.messages.clear();
+        watcher_.answer = QMessageBox::Ok;
+        sim_.ClearReceived();
+        clickMenu("APNConfig");
+        ASSERT_EQ(window_->currentPage(), page());
+        EXPECT_TRUE(keysEnabled()) << "usable while the opening read runs";
+        ASSERT_TRUE(waitFor([&] { return !page()->reading(); })) << watcher_.describe().toStdString();
+        QStringList told;  // what the page says, in order
+        if (row.lost == ServiceRow::OnOpening) {
+            told.push_back(kReadFailed);
+        } else {
+            ASSERT_TRUE(showsReceiverValues()) << watcher_.describe().toStdString();
+        }
+        if (row.lost == ServiceRow::OnGet) {
+            sim_.Update([&](sim::SimSettings& s) { s.unansweredModules = {query}; });
+            clickSoftKey(QStringLiteral("Get"));
+            ASSERT_TRUE(page()->reading());
+            ASSERT_TRUE(waitFor([&] { return !page()->reading(); }));
+            told.push_back(kReadFailed);
+        }
+        ASSERT_TRUE(waitFor([&] { return watcher_.messages.size() == size_t(told.size()); }))
+            << watcher_.describe().toStdString();
+        EXPECT_TRUE(keysEnabled());
+        EXPECT_TRUE(modulePackets(otherQuery).empty()) << "the layout's own request";
+        EXPECT_FALSE(modulePackets(query).empty());
+        if (row.lateReply) {
+            sim_.Update([&](sim::SimSettings& s) { s.unansweredModules.clear(); });
+            DeviceManager::instance()->sendGprsInfo();
+            ASSERT_TRUE(waitFor([] { return DeviceManager::instance()->reported(DeviceManager::ModemService); }));
+            QTest::qWait(200);
+            EXPECT_TRUE(form()->userName()->text().isEmpty()) << "a late reply is not taken";
+        }
+
+        const std::pair<QLineEdit*, const char*> edits[] = {{form()->apn(), row.apn},
+                                                              {form()->dialNumber(), row.dial},
+                                                              {form()->userName(), row.user},
+                                                              {form()->password(), row.password}};
+        for (const auto& [field, typed] : edits) {
+            if (!typed) continue;
+            field->clear();
+            guitest::TypeText(field, QLatin1String(typed));
+        }
+        sim_.ClearReceived();
+        const size_t presses = std::max<size_t>(1, row.answers.size());
+        for (size_t i = 0; i < presses; ++i) {
+            if (!row.answers.empty()) {
+                watcher_.answer = row.answers[i];
+                told.push_back(kUnreadQuestion);
+            }
+            clickSoftKey(QStringLiteral("Set"));
+            if (i + 1 < presses) {
+                QTest::qWait(300);
+                EXPECT_TRUE(modulePackets(86).empty() && modulePackets(87).empty() && modulePackets(88).empty())
+                    << "No sends nothing";
+                EXPECT_TRUE(keysEnabled());
+            }
+        }
+        if (row.refusal) told.push_back(QLatin1String(row.refusal));
+        if (row.written.empty()) {
+            QTest::qWait(300);
+            EXPECT_TRUE(modulePackets(86).empty() && modulePackets(87).empty() && modulePackets(88).empty())
+                << "nothing is sent";
+            EXPECT_FALSE(page()->writing());
+        } else {
+            ASSERT_TRUE(sim_.WaitForModuleRequest(87, 1)) << watcher_.describe().toStdString();
+            ASSERT_EQ(modulePackets(86).size(), 1u);
+            ASSERT_EQ(modulePackets(88).size(), 1u);
+            ASSERT_EQ(modulePackets(87).size(), 1u);
+            EXPECT_EQ(Text(modulePackets(86)[0].moduleData), row.written[0]);
+            EXPECT_EQ(Text(modulePackets(88)[0].moduleData), row.written[1]);
+            EXPECT_EQ(Text(modulePackets(87)[0].moduleData), row.written[2]);
+            ASSERT_TRUE(waitFor([&] { return !page()->writing(); }));
+        }
+        QStringList shown;
+        for (const auto& m : watcher_.messages) shown.push_back(m.text);
+        EXPECT_EQ(shown.join(QStringLiteral(" | ")).toStdString(), told.join(QStringLiteral(" | ")).toStdString());
+        EXPECT_TRUE(keysEnabled());
+        clickSoftKey(QStringLiteral("Back"));
+        ASSERT_EQ(window_->currentPage(), window_->menu());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modems, ApnPageReplyLostTest,
+                         testing::Values(ModemLayout{"Newer", "2.90", 115}, ModemLayout{"Older", "2.50", 89}),
+                         [](const testing::TestParamInfo<ModemLayout>& info) { return std::string(info.param.name); });
 
 }  // namespace
