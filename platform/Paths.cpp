@@ -1,9 +1,13 @@
 #include "platform/Paths.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +22,20 @@ std::string ExecutableFolder() {
     std::string exe(buf, static_cast<size_t>(n));
     const auto slash = exe.rfind('/');
     return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+}
+
+// The folder a path lies in: "." for a bare name, "/" for one at the root.
+std::string ParentOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+int GiveToOwnerOf(int fd, const std::string& folder) {
+    struct stat owner {};
+    if (::stat(folder.c_str(), &owner) != 0) return errno != 0 ? errno : EIO;
+    if (::fchown(fd, owner.st_uid, owner.st_gid) == 0 || errno == EPERM) return 0;
+    return errno != 0 ? errno : EIO;
 }
 }  // namespace
 
@@ -45,5 +63,40 @@ std::string ResolveRootPath(const std::string& path) {
     if (p.compare(start, 2, "./") == 0) start += 2;
     return folder + "/" + p.substr(start);
 }
+
+int CreateFolders(const std::string& folder) {
+    if (folder.empty()) return ENOENT;
+    // The missing folders, from the innermost out; the walk stops at the
+    // first one that is there.
+    std::vector<std::string> missing;
+    for (std::string cur = folder;; cur = ParentOf(cur)) {
+        while (cur.size() > 1 && cur.back() == '/') cur.pop_back();
+        struct stat st {};
+        if (::stat(cur.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+            break;
+        }
+        if (errno != ENOENT) return errno;
+        if (cur == "/" || cur == ".") return ENOENT;
+        missing.push_back(cur);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0777) != 0) {
+            // Another program made it meanwhile: it is that one's, as made.
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        // Given away through a handle on the folder just made, never through
+        // a name that might meanwhile lead elsewhere.
+        const int fd = ::open(it->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return errno;
+        const int error = GiveToOwnerOf(fd, ParentOf(*it));
+        ::close(fd);
+        if (error != 0) return error;
+    }
+    return 0;
+}
+
+int GiveToFolderOwner(int fd, const std::string& folder) { return GiveToOwnerOf(fd, folder); }
 
 }  // namespace platform

@@ -17,4 +17,18 @@ PLATFORM_API void SetProgramFolder(const std::string& folder);
 // returned unchanged.
 PLATFORM_API std::string ResolveRootPath(const std::string& path);
 
+// Creates `folder` with every folder missing above it. Each folder created
+// takes the owner and group of the folder it is made in, so that a run
+// through sudo in a user's program folder does not leave him a "configs" he
+// may no longer write; a folder that exists already is left as it is. Only
+// root may give a folder away: anyone else's EPERM is no failure, his
+// folder being one he could make there himself. 0 when the folder is there
+// afterwards, else the system's error number.
+PLATFORM_API int CreateFolders(const std::string& folder);
+
+// Gives a file that this process has just created in `folder` the folder's
+// owner and group, for the same reason; EPERM of an ordinary user is no
+// failure. 0, or the system's error number.
+PLATFORM_API int GiveToFolderOwner(int fd, const std::string& folder);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "program/JSettingsImp.h"
 
+#include "platform/Paths.h"
 #include "program/SettingsText.h"
 
 #include <QtGlobal>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -504,16 +504,20 @@ int CreateTemporary(const std::string& target, std::string& tmpName, mode_t mode
 
 // Keeps the old file's bytes as "<target>.bak" while the file itself stays
 // in place until the new one replaces it. An owner-only file's copy is
-// owner-only too.
+// owner-only too. A copy (where the file system takes no second link) has
+// the owner and group the link would have, the old file's, so that a copy
+// made by root is not root's.
 bool KeepBackup(const std::string& target, bool ownerOnly) {
     const std::string bak = target + ".bak";
     ::unlink(bak.c_str());
     if (::link(target.c_str(), bak.c_str()) == 0) return !ownerOnly || ::chmod(bak.c_str(), 0600) == 0;
+    struct stat old {};
     std::string bytes;
-    if (!ReadWholeFile(target, SIZE_MAX, bytes)) return false;
+    if (::stat(target.c_str(), &old) != 0 || !ReadWholeFile(target, SIZE_MAX, bytes)) return false;
     const int fd = ::open(bak.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     if (fd < 0) return false;
-    const bool ok = (!ownerOnly || ::fchmod(fd, 0600) == 0) && WriteAll(fd, bytes);
+    const bool ok = (::fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM) &&
+                    (!ownerOnly || ::fchmod(fd, 0600) == 0) && WriteAll(fd, bytes);
     return ::close(fd) == 0 && ok;
 }
 
@@ -689,8 +693,9 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     const std::string target = ResolveLinks(path);
     std::string folder, name;
     SplitPath(target, folder, name);
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // A folder made here is its parent's owner's, as the file will be; one
+    // that cannot be made fails the save below, which says why.
+    platform::CreateFolders(folder);
     RemoveStaleTemporaries(folder, name);
     if (!backupOld && SameBytes(target, text)) {
         if (ownerOnly_) KeepToOwner(target);
@@ -726,11 +731,6 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
         return done;
     };
     bool ok = true;
-    // An owner-only file (one that holds passwords) is never readable by
-    // others, not even for the moment before its mode is set: the mode comes
-    // before the first byte.
-    if (ownerOnly_) ok = step(::fchmod(fd, 0600) == 0);
-    ok = ok && step(WriteAll(fd, text));
     struct stat old {};
     const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // The new file keeps the old one's owner and group, and a first file
@@ -738,10 +738,19 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     // must not leave the owner a file he can no longer read, an owner-only
     // one least of all. Only root may give a file away; anyone else keeps
     // what the system allows, which for a file he could write and a folder
-    // he may write is no loss to the owner.
-    struct stat owner = old;
-    const bool ownerKnown = replaces || ::stat(folder.c_str(), &owner) == 0;
-    if (ok && ownerKnown && ::fchown(fd, owner.st_uid, owner.st_gid) != 0 && errno != EPERM) ok = step(false);
+    // he may write is no loss to the owner. The temporary file is his from
+    // the start, so that one a crash leaves behind is his to clear away.
+    if (replaces) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = step(false);
+    } else if (const int error = platform::GiveToFolderOwner(fd, folder); error != 0) {
+        errno = error;
+        ok = step(false);
+    }
+    // An owner-only file (one that holds passwords) is never readable by
+    // others, not even for the moment before its mode is set: the mode comes
+    // before the first byte.
+    if (ok && ownerOnly_) ok = step(::fchmod(fd, 0600) == 0);
+    ok = ok && step(WriteAll(fd, text));
     if (ok && replaces && !ownerOnly_) ok = step(::fchmod(fd, old.st_mode & 07777) == 0);
     ok = ok && step(::fsync(fd) == 0);
     if (ok && backupOld && ::access(target.c_str(), F_OK) == 0) ok = step(KeepBackup(target, ownerOnly_));

@@ -1,5 +1,6 @@
 #include "program/ServerStore.h"
 
+#include "platform/Paths.h"
 #include "program/CommonHelper.h"
 #include "program/SettingsSaveFailure.h"
 #include "program/WideText.h"
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
-#include <filesystem>
 #include <mutex>
 #include <pthread.h>
 #include <sys/file.h>
@@ -162,8 +162,7 @@ public:
     explicit FolderLock(const std::string& file) {
         const size_t slash = file.rfind('/');
         const std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash + 1);
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
+        platform::CreateFolders(folder);
         // Without the folder there is nothing to lock, and the save that
         // follows fails and says why.
         fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -3,7 +3,11 @@
 #include "fjcomm/FJCore/Exception.h"
 #include "program/AppLogger.h"
 #include "platform/Time.h"
+#include "tests/program/OrdinaryUser.h"
 #include "tests/program/TestSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +121,50 @@ TEST_F(AppLoggerTest, AFailedWriteClosesAndTheNextInstanceIsNew) {
     EXPECT_EQ(next->path(), path("next.log"));
     next->writeMessage(1, L"kept");
     EXPECT_NE(readFile(path("next.log")).find(" kept [1]\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A log that a run through sudo starts in the user's program folder is his,
+// so that his own runs go on appending to it; a log that is there already
+// keeps its owner.
+TEST_F(AppLoggerTest, ALogMadeByRootInAnotherUsersFolderIsHis) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file for another owner";
+    constexpr uid_t kHis = ordinaryuser::kNobody;
+    constexpr gid_t kGroup = 100;
+    ASSERT_EQ(::chown(folder_.c_str(), kHis, kGroup), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    writeFile(path("other.txt"), "");
+    ASSERT_EQ(::chown(path("other.txt").c_str(), 4321, 4322), 0);
+    for (const char* name : {"log.txt", "other.txt"}) {
+        AppLogger log(path(name), 0);
+        log.writeMessage(1, L"by root");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path("log.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kHis);
+    EXPECT_EQ(st.st_gid, kGroup);
+    ASSERT_EQ(::stat(path("other.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t(4321));
+    EXPECT_EQ(st.st_gid, gid_t(4322));
+
+    const std::string appended = ordinaryuser::Run([&] {
+        try {
+            AppLogger log(path("log.txt"), 0);
+            log.writeMessage(1, L"by him");
+        } catch (Fjarnis2011::FJCore::Exception* e) {
+            delete e;
+            return std::string("not opened");
+        }
+        return std::string("appended");
+    });
+    if (ordinaryuser::CannotRun(appended)) GTEST_SKIP() << appended;
+    EXPECT_EQ(appended, "appended");
+    const std::string text = readFile(path("log.txt"));
+    EXPECT_NE(text.find("by root [1]"), std::string::npos) << text;
+    EXPECT_NE(text.find("by him [1]"), std::string::npos) << text;
 }
 
 }  // namespace

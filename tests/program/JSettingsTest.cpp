@@ -506,6 +506,55 @@ TEST_F(JSettingsTest, ASaveKeepsOwnerGroupAndModeAndNeverReplacesAnUnreadableFil
     EXPECT_NE(readFile(file()).find("<v>1</v>"), std::string::npos);
 }
 
+// A save through sudo into a folder tree that is not there yet: each folder
+// it makes takes the owner and group of the folder it is made in (level by
+// level, not the top one's), the file takes its folder's, and a folder that
+// was there already is left as it was.
+TEST_F(JSettingsTest, FoldersASaveMakesTakeTheOwnerOfTheFolderTheyAreMadeIn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a folder for another owner";
+    struct Owner {
+        uid_t uid;
+        gid_t gid;
+    };
+    const auto ownerOf = [](const std::string& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? Owner{st.st_uid, st.st_gid} : Owner{uid_t(-1), gid_t(-1)};
+    };
+    constexpr Owner kHis{65534, 100};   // the program folder's owner
+    constexpr Owner kKept{4321, 4322};  // a folder of his that another user owns
+    ASSERT_EQ(::chown(folder_.c_str(), kHis.uid, kHis.gid), 0);
+    makeDir("kept");
+    ASSERT_EQ(::chown(path("kept").c_str(), kKept.uid, kKept.gid), 0);
+    ASSERT_EQ(::chmod(path("kept").c_str(), 0750), 0);
+
+    JSettings s(wfile(), L"k");
+    s.setValue(L"v", int32_t(1));
+    ASSERT_EQ(s.save(), 0);
+    s.setValue(L"v", int32_t(2));
+    ASSERT_EQ(s.saveAs(wpath("kept/new/deeper/y.brt")), 0);
+
+    const struct {
+        const char* path;
+        Owner owner;
+    } cases[] = {
+        {"", kHis},  // there before: as it was
+        {"configs", kHis},
+        {"configs/t.brt", kHis},
+        {"kept", kKept},  // there before: as it was
+        {"kept/new", kKept},
+        {"kept/new/deeper", kKept},
+        {"kept/new/deeper/y.brt", kKept},
+    };
+    for (const auto& c : cases) {
+        const Owner got = ownerOf(path(c.path));
+        EXPECT_EQ(got.uid, c.owner.uid) << c.path;
+        EXPECT_EQ(got.gid, c.owner.gid) << c.path;
+    }
+    struct stat kept {};
+    ASSERT_EQ(::stat(path("kept").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0750u);
+}
+
 // In a folder two users may write, one may read the other's file but not
 // write it: his save is refused with the reason, and the file (reached
 // directly or through a link) stays as it was, bytes, owner and mode,
