@@ -336,6 +336,7 @@ void DeviceManager::onDeviceInformation() {
     {
         std::lock_guard<std::mutex> lock(cacheLock_);
         cache_.deviceInfo = info;
+        cache_.reported |= DeviceInfo;
     }
     versionFlag_.store(devicemanager::FirmwareVersionFlag(info.firmwareVersion, sizeof(info.firmwareVersion)));
     const int board = info.boardType;
@@ -391,14 +392,17 @@ void DeviceManager::sendInfoRequests() {
         receiver_->Send_Battery();
         return;
     }
+    askAgain(DeviceInfo);
     receiver_->Send_DeviceInfo();
     receiver_->Send_Gprs_Version();
     receiver_->Send_Battery();
 }
 
 void DeviceManager::sendDeviceInfo() {
-    if (receiver_)
-        receiver_->Send_DeviceInfo();
+    if (!receiver_)
+        return;
+    askAgain(DeviceInfo);
+    receiver_->Send_DeviceInfo();
 }
 
 void DeviceManager::sendBattery() {
@@ -467,6 +471,7 @@ void DeviceManager::setRecording(uint8_t recordType, uint8_t recordTime, uint8_t
     cache_.deviceInfo.recordPeriod = recordTime;
     cache_.deviceInfo.recordInterval = recordFrequency;
     cache_.deviceInfo.recordElevMask = uint8_t(mask);
+    cache_.reported |= DeviceInfoRecording;
 }
 
 void DeviceManager::setGprsSvcInfo(SvcInfo info) {

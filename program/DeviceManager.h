@@ -254,6 +254,14 @@ public:
         RadioFec = 1u << 13,
         RadioCallsign = 1u << 14,
         RadioAll = 0x7F00,
+        // The old protocol's device information: one reply brings both its
+        // static recording settings and its RTK settings, which the program
+        // writes apart (setRecording, setRtkParams).
+        DeviceInfoRecording = 1u << 20,
+        DeviceInfoRtk = 1u << 21,
+        DeviceInfo = DeviceInfoRecording | DeviceInfoRtk,
+        // The static survey's point (name, antenna height, type, survey-to).
+        StaticPoint = 1u << 22,
     };
     using NetLinkPart = ReportedSetting;
     // The ReportedSetting bits the receiver connected now reported since

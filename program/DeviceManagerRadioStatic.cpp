@@ -29,6 +29,7 @@ constexpr uint32_t kOffersCallsign = FJParse::kRadioOffersCallsign;
 void DeviceManager::onStaticPoint() {
     Static_Point point{};
     receiver_->Get_Static_Point(point);
+    markReported(StaticPoint);
     storeAndAnnounce(&Cache::staticPoint, point, DeviceObserver::EventStaticPoint);
 }
 
@@ -115,8 +116,10 @@ void DeviceManager::onRadioReports(unsigned bits) {
 // Requests (GUI thread)
 
 void DeviceManager::sendStaticPoint() {
-    if (receiver_)
-        receiver_->Send_Static_Point();
+    if (!receiver_)
+        return;
+    askAgain(StaticPoint);
+    receiver_->Send_Static_Point();
 }
 
 void DeviceManager::setRecordingAndPoint(uint8_t recordType, uint8_t recordTime, uint8_t recordFrequency,
@@ -129,6 +132,7 @@ void DeviceManager::setRecordingAndPoint(uint8_t recordType, uint8_t recordTime,
         return;
     std::lock_guard<std::mutex> lock(cacheLock_);
     cache_.staticPoint = *point;
+    cache_.reported |= StaticPoint;
 }
 
 void DeviceManager::beginStatic() {

@@ -64,6 +64,7 @@ void DeviceManager::setRtkParams(unsigned output, int startType, uint16_t autoBa
     info.transmitPort = uint8_t(transmitPort);
     info.transmitFormat = uint8_t(transmitFormat);
     info.positionRate = PositionRateHz(rate);
+    cache_.reported |= DeviceInfoRtk;
 }
 
 // What the receiver reported of its elevation mask last (the board's or the

@@ -48,8 +48,17 @@ constexpr Item kFormats[] = {
 constexpr int kPortGprsAndCable = 3;
 constexpr int kRadioLanguageType = 1;
 
-// The receiver's position rate in Hz as the rate item's GNSS_FRQ code.
-int RateCode(int hz) { return hz == 5 ? GNSS_FRQ_5HZ : hz == 2 ? GNSS_FRQ_2HZ : GNSS_FRQ_1HZ; }
+// The receiver's position rate in Hz as the rate item's GNSS_FRQ code; -1
+// for a rate the list does not hold, which then shows no item rather than
+// one the receiver does not use.
+int RateCode(int hz) {
+    switch (hz) {
+    case 1: return GNSS_FRQ_1HZ;
+    case 2: return GNSS_FRQ_2HZ;
+    case 5: return GNSS_FRQ_5HZ;
+    default: return -1;
+    }
+}
 
 }  // namespace
 
@@ -81,8 +90,13 @@ RTK::RTK(QWidget* parent) : Widget(parent), ui_(new Ui::RTK) {
     ui_->formLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
     pageRead().onTimeout([this](unsigned received) {
         endRead();
+        // One reply brings every field, and one Set writes them all: none is
+        // the receiver's now, so each must be entered before Set.
         if (received == 0)
-            QMessageBox::warning(this, tr("Warning"), tr("Failed to get parameters!"), QMessageBox::Ok);
+            QMessageBox::warning(this, tr("Warning"),
+                                 tr("Failed to get parameters!\nThey are left empty and are not set unless you "
+                                    "enter them."),
+                                 QMessageBox::Ok);
         setFormEnabled(true);
     });
 }
@@ -121,15 +135,23 @@ void RTK::hookObserver(bool hook) {
 void RTK::refresh() {
     if (reading()) return;
     fillOutputModes();
-    // The values cached since connecting show at once; nothing is asked for.
+    // The values the receiver reported (or was told) show at once; nothing
+    // is asked for. After a read whose reply was lost they are not the
+    // receiver's, and the form stays empty.
+    if (!DeviceManager::instance()->reported(DeviceManager::DeviceInfoRtk)) {
+        clearForm();
+        return;
+    }
     pageRead().note(kDeviceInfoBit);
     showDeviceInfo();
 }
 
 void RTK::clearForm() {
-    for (QComboBox* c : {ui_->comboBox_outPut, ui_->comboBox_startWay, ui_->comboBox_sendPort, ui_->comboBox_diffMode})
+    for (QComboBox* c : {ui_->comboBox_outPut, ui_->comboBox_startWay, ui_->comboBox_sendPort, ui_->comboBox_diffMode,
+                         ui_->comboBox_output_freq})
         c->setCurrentIndex(-1);
     ui_->lineEdit_elevMask->clear();
+    ui_->leDis->clear();
 }
 
 void RTK::setFormEnabled(bool on) {
@@ -159,16 +181,17 @@ void RTK::showDeviceInfo() {
     const int port = IndexOfData(ui_->comboBox_sendPort, info.transmitPort);
     const int format = IndexOfData(ui_->comboBox_diffMode, info.transmitFormat);
     ui_->leDis->setText(QString::number(info.autoBaseDist));
-    ui_->comboBox_outPut->setCurrentIndex(output < 0 ? 0 : output);
-    ui_->comboBox_startWay->setCurrentIndex(start < 0 ? 0 : start);
+    // A value a list does not hold shows no item, so that Set asks for one
+    // rather than writing the list's first.
+    ui_->comboBox_outPut->setCurrentIndex(output);
+    ui_->comboBox_startWay->setCurrentIndex(start);
     // Setting the same index again emits nothing; the distance row must
     // still follow the receiver now connected.
-    on_comboBox_startWay_currentIndexChanged(ui_->comboBox_startWay->currentIndex());
+    on_comboBox_startWay_currentIndexChanged();
     ui_->comboBox_sendPort->setCurrentIndex(port);
     ui_->comboBox_diffMode->setCurrentIndex(format);
     ui_->lineEdit_elevMask->setText(QString::number(info.rtkElevMask));
-    const int rate = IndexOfData(ui_->comboBox_output_freq, RateCode(info.positionRate));
-    ui_->comboBox_output_freq->setCurrentIndex(rate < 0 ? 0 : rate);
+    ui_->comboBox_output_freq->setCurrentIndex(IndexOfData(ui_->comboBox_output_freq, RateCode(info.positionRate)));
 }
 
 void RTK::onDeviceInfo() {
@@ -185,16 +208,16 @@ void RTK::endRead() {
     pageRead().stop();
 }
 
-void RTK::on_comboBox_startWay_currentIndexChanged(int index) {
-    markField(ui_->comboBox_startWay, 0);
+bool RTK::sendsDistance() const {
     // Only firmware from version 8 on has the automatic base's distance.
-    if (!DeviceManager::instance()->versionFlag()) {
-        ui_->lblDis->hide();
-        ui_->leDis->hide();
-        ui_->lblMeter->hide();
-        return;
-    }
-    const bool show = index >= 0 && ui_->comboBox_startWay->itemData(index).toInt() == START_TYPE_AUTO_BASE;
+    const QComboBox* box = ui_->comboBox_startWay;
+    return DeviceManager::instance()->versionFlag() && box->currentIndex() >= 0 &&
+           box->currentData().toInt() == START_TYPE_AUTO_BASE;
+}
+
+void RTK::on_comboBox_startWay_currentIndexChanged() {
+    markField(ui_->comboBox_startWay, 0);
+    const bool show = sendsDistance();
     ui_->lblDis->setVisible(show);
     ui_->leDis->setVisible(show);
     ui_->lblMeter->setVisible(show);
@@ -212,6 +235,9 @@ void RTK::setInfo() {
     check(ui_->comboBox_sendPort, ui_->comboBox_sendPort->currentText());
     check(ui_->comboBox_diffMode, ui_->comboBox_diffMode->currentText());
     check(ui_->lineEdit_elevMask, ui_->lineEdit_elevMask->text());
+    check(ui_->comboBox_output_freq, ui_->comboBox_output_freq->currentText());
+    // The distance goes out only where its row shows.
+    if (sendsDistance()) check(ui_->leDis, ui_->leDis->text());
     // A value its field's rule does not accept ("95" against 0 to 90) is
     // refused too, and the box says which field and why.
     if (pagefields::RefuseForm(this, missing, tr("Please enter parameters."))) return;
@@ -225,7 +251,7 @@ void RTK::setInfo() {
     const int format = ui_->comboBox_diffMode->currentData().toInt();
     const int rate = ui_->comboBox_output_freq->currentData().toInt();
     // Each number read by its field's own rule, as the check above took it.
-    // An empty distance (its row shown only for an automatic base) is none.
+    // The distance is sent only where its row shows, and then it was checked.
     const auto distance = uint16_t(pagefields::WholeNumberOf(ui_->leDis).value_or(0));
     const int mask = pagefields::WholeNumberOf(ui_->lineEdit_elevMask).value_or(0);
 
@@ -247,3 +273,5 @@ void RTK::on_comboBox_outPut_currentIndexChanged() { markField(ui_->comboBox_out
 void RTK::on_comboBox_sendPort_currentIndexChanged() { markField(ui_->comboBox_sendPort, 0); }
 void RTK::on_comboBox_diffMode_currentIndexChanged() { markField(ui_->comboBox_diffMode, 0); }
 void RTK::on_lineEdit_elevMask_textChanged() { markField(ui_->lineEdit_elevMask, 0); }
+void RTK::on_leDis_textChanged() { markField(ui_->leDis, 0); }
+void RTK::on_comboBox_output_freq_currentIndexChanged() { markField(ui_->comboBox_output_freq, 0); }

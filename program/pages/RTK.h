@@ -36,10 +36,12 @@ public slots:
     void setInfo();
     void onSetTimeout();
     void on_comboBox_outPut_currentIndexChanged();
-    void on_comboBox_startWay_currentIndexChanged(int index);
+    void on_comboBox_startWay_currentIndexChanged();
     void on_comboBox_sendPort_currentIndexChanged();
     void on_comboBox_diffMode_currentIndexChanged();
     void on_lineEdit_elevMask_textChanged();
+    void on_leDis_textChanged();
+    void on_comboBox_output_freq_currentIndexChanged();
 
 private:
     void fillOutputModes();
@@ -48,6 +50,9 @@ private:
     void endRead();
     void clearForm();
     void setFormEnabled(bool on);
+    // The distance row shows, and Set sends the distance: an automatic base
+    // on firmware that knows it.
+    bool sendsDistance() const;
 
     Ui::RTK* ui_;
     // A reply counts only while a read waits for it.

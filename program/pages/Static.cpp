@@ -104,8 +104,22 @@ Static::Static(QWidget* parent) : Widget(parent), ui_(new Ui::StaticMode) {
     onCheckBoxAdvance(0);
     pageRead().onTimeout([this](unsigned received) {
         endRead();
-        if (received == 0)
-            QMessageBox::warning(this, tr("Warning"), tr("Failed to get parameters!"), QMessageBox::Ok);
+        // What did not come stays empty: Set asks for it rather than
+        // writing what an earlier read or the list's first item said.
+        const bool info = received & kDeviceInfoBit;
+        const bool point = !waitedPoint_ || (received & kStaticPointBit);
+        QString lost;
+        if (received == 0 || (!info && !point))
+            lost = tr("Failed to get parameters!");
+        else if (!info)
+            lost = tr("Failed to get the recording settings!");
+        else if (!point)
+            lost = tr("Failed to get the antenna parameters!");
+        if (!lost.isEmpty())
+            QMessageBox::warning(this, tr("Warning"),
+                                 lost + QLatin1Char('\n') +
+                                     tr("They are left empty and are not set unless you enter them."),
+                                 QMessageBox::Ok);
         setFormEnabled(true);
     });
 }
@@ -142,19 +156,35 @@ void Static::refresh() {
     // The values cached since connecting show at once; nothing is asked for,
     // so nothing is awaited.
     if (reading()) return;
-    pageRead().note(kDeviceInfoBit);
-    showDeviceInfo();
+    // After a read whose reply was lost the values held are not the
+    // receiver's, and their fields stay empty.
+    if (DeviceManager::instance()->reported(DeviceManager::DeviceInfoRecording)) {
+        pageRead().note(kDeviceInfoBit);
+        showDeviceInfo();
+    } else {
+        clearRecording();
+    }
     // An edit of the point that never went out (a refused height, say) is
     // not what the receiver holds, and goes with the page.
     showStaticPoint();
 }
 
-void Static::clearForm() {
-    for (QComboBox* c : {ui_->comboBox_record_method, ui_->comboBox_record_period, ui_->comboBox_sample_gap,
-                         ui_->comboBox_antenna_type, ui_->comboBox_survey_to})
+void Static::clearRecording() {
+    for (QComboBox* c : {ui_->comboBox_record_method, ui_->comboBox_record_period, ui_->comboBox_sample_gap})
         c->setCurrentIndex(-1);
+    ui_->leMask->clear();
+}
+
+void Static::clearPoint() {
     ui_->lineEdit_Point->clear();
     ui_->lineEdit_antenna_height->clear();
+    ui_->comboBox_antenna_type->setCurrentIndex(-1);
+    ui_->comboBox_survey_to->setCurrentIndex(-1);
+}
+
+void Static::clearForm() {
+    clearRecording();
+    clearPoint();
 }
 
 void Static::setFormEnabled(bool on) {
@@ -181,7 +211,7 @@ void Static::sendCommand() {
     const bool withPoint = ui_->checkBox_advance->isChecked();
     hookObserver(true);
     waitingInfo_ = true;
-    waitingPoint_ = withPoint;
+    waitingPoint_ = waitedPoint_ = withPoint;
     DeviceManager* manager = DeviceManager::instance();
     manager->sendDeviceInfo();
     if (withPoint) manager->sendStaticPoint();
@@ -190,10 +220,9 @@ void Static::sendCommand() {
 
 void Static::showDeviceInfo() {
     const DeviceManager::DEVICE_STR info = DeviceManager::instance()->deviceInfo();
-    // "Data Log:" always shows an item; the session and interval show none
-    // for a value they do not offer, so that "Set" asks for one.
-    const int method = IndexOfData(ui_->comboBox_record_method, info.recordType);
-    ui_->comboBox_record_method->setCurrentIndex(method < 0 ? 0 : method);
+    // A value a list does not offer shows no item, so that "Set" asks for
+    // one rather than writing the list's first.
+    SelectData(ui_->comboBox_record_method, info.recordType);
     SelectData(ui_->comboBox_record_period, info.recordPeriod);
     SelectData(ui_->comboBox_sample_gap, info.recordInterval);
     ui_->lineEdit_memory->setText(memoryText(info.memorySize));
@@ -216,12 +245,10 @@ void Static::showStaticPoint() {
     const DeviceManager::Static_Point point = DeviceManager::instance()->staticPoint();
     const size_t length = std::min<size_t>(point.nameLength, sizeof point.name);
     // A point is never set without its name: an empty one is a point not
-    // yet reported nor set since connecting.
-    if (length == 0 && !waitingPoint_) {
-        ui_->lineEdit_Point->clear();
-        ui_->lineEdit_antenna_height->clear();
-        ui_->comboBox_antenna_type->setCurrentIndex(-1);
-        ui_->comboBox_survey_to->setCurrentIndex(-1);
+    // yet reported nor set since connecting. One whose read was lost is not
+    // the receiver's.
+    if (!waitingPoint_ && (length == 0 || !DeviceManager::instance()->reported(DeviceManager::StaticPoint))) {
+        clearPoint();
         return;
     }
     ui_->lineEdit_Point->setText(QString::fromLatin1(point.name, qsizetype(length)));

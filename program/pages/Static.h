@@ -72,6 +72,8 @@ private:
     void finishIfComplete(unsigned reply);
     void endRead();
     void clearForm();
+    void clearRecording();
+    void clearPoint();
     void setFormEnabled(bool on);
     void fillPoint();
 
@@ -83,5 +85,7 @@ private:
     // A reply counts only while a read waits for it.
     bool waitingInfo_ = false;
     bool waitingPoint_ = false;
+    // The read under way asked for the point too (kept after its replies).
+    bool waitedPoint_ = false;
     bool writing_ = false;
 };

@@ -197,7 +197,7 @@ TEST_F(RtkPageTest, ASilentReceiverGivesFailedToGetParametersOnce) {
     ASSERT_TRUE(waitFor([&] { return !page()->reading(); }));
     ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
     EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
-    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get parameters!"));
+    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get parameters!\nThey are left empty and are not set unless you enter them."));
     EXPECT_TRUE(keysEnabled(page()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     sim_.SetBehaviour(sim::Behaviour::Answer);

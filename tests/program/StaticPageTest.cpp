@@ -275,7 +275,7 @@ TEST_F(StaticPageTest, ASilentReceiverGivesFailedToGetParametersOnce) {
     clickSoftKey(QStringLiteral("Get"));
     ASSERT_TRUE(page()->reading());
     ASSERT_TRUE(waitFor([&] { return !page()->reading(); }));
-    EXPECT_EQ(messagesWith(QStringLiteral("Failed to get parameters!")), 1) << watcher_.describe().toStdString();
+    EXPECT_EQ(messagesWith(QStringLiteral("Failed to get parameters!\nThey are left empty and are not set unless you enter them.")), 1) << watcher_.describe().toStdString();
     ASSERT_EQ(watcher_.messages.size(), 1u);
     EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
     EXPECT_EQ(page()->receivedMask(), 0u);

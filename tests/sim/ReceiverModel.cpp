@@ -353,6 +353,7 @@ std::vector<uint8_t> ReceiverModel::Handle(const Frame& frame, ReceivedCommand& 
     }
     if (status_.poweredOff || status_.mode == WorkMode::PassThrough) return {};
 
+    if (settings_.unansweredQueries.count(std::string(letters))) return {};
     if (letters == "SI") {
         const auto r = settings_.deviceInfo.Record();
         return PackFrames(frame.letters, frame.head, std::vector<uint8_t>(r.begin(), r.end()),

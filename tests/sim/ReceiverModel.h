@@ -129,6 +129,10 @@ struct SimSettings {
     // Old protocol: module queries that go unanswered, as when their reply
     // is lost (a setting goes by an id of its own and is still kept).
     std::set<uint8_t> unansweredModules;
+    // Old protocol: queries by their two letters ("SI" the device
+    // information, "FB" the static point) whose reply is lost. A receiver
+    // that does not answer "SI" is never connected: a test sets it after.
+    std::set<std::string> unansweredQueries;
 
     SimSettings();
 };
