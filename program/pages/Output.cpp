@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -133,8 +134,17 @@ void Output::showOutputSet() {
         const int method = pagefields::IndexOfData(ui_->cbMethods, port);
         if (method >= 0) ui_->cbMethods->setCurrentIndex(method);
     }
-    const int baud = pagefields::IndexOfData(ui_->comboBox_baudrate, manager->comBaudrate());
-    if (baud >= 0) ui_->comboBox_baudrate->setCurrentIndex(baud);
+    // The port's baud rate as it was last set on this receiver; before that,
+    // the rate the connection runs at, which is the port's own. A rate
+    // neither known nor chosen shows no item and is not sent.
+    int code = manager->comBaudrate();
+    if (code < 0) {
+        const int rate = manager->baudRate();
+        const auto known = std::find_if(std::begin(kBauds), std::end(kBauds),
+                                        [rate](const Baud& b) { return b.rate == rate; });
+        code = known != std::end(kBauds) ? known->code : -1;
+    }
+    ui_->comboBox_baudrate->setCurrentIndex(pagefields::IndexOfData(ui_->comboBox_baudrate, code));
 }
 
 void Output::setFormEnabled(bool on) {
@@ -177,7 +187,7 @@ void Output::onAccept() {
                                               QMessageBox::Yes) == QMessageBox::Yes;
     DeviceManager* manager = DeviceManager::instance();
     manager->setOrvelNmea(selection, reboot, ui_->cbMethods->currentData().toInt());
-    if (sendBaud_)
+    if (sendBaud_ && ui_->comboBox_baudrate->currentIndex() >= 0)
         manager->setComBaudrate(DeviceManager::Com_Baudrate(ui_->comboBox_baudrate->currentData().toInt()));
     startPause(reboot);
 }

@@ -208,6 +208,38 @@ TEST_F(PlainOutputPageTest, TheBaudRateFollowsTheConnectionEachTimeThePageIsShow
     EXPECT_EQ(sent[2], (SentFrame{"SB", {220}}));
 }
 
+// The receiver never reports its port's baud rate. Until the port was set
+// on this connection, the page shows the rate the connection runs at, which
+// is the port's own, and "Accept" sends that, never a rate nobody chose.
+struct ConnectedAt {
+    int baud;
+    uint8_t sent;  // the "SB" byte "Accept" sends
+};
+
+class OutputPageBaudTest : public OutputPageTest, public ::testing::WithParamInterface<ConnectedAt> {
+protected:
+    void configureSim(sim::SimSettings& s) override { s.deviceInfo.model = "8552"; }
+    int connectBaud() const override { return GetParam().baud; }
+};
+
+TEST_P(OutputPageBaudTest, AcceptKeepsThePortAtTheRateTheConnectionRunsAt) {
+    open();
+    ASSERT_TRUE(baudShown());
+    EXPECT_EQ(combo("comboBox_baudrate")->currentText(), QStringLiteral("%1 b/s").arg(GetParam().baud));
+    QTest::mouseClick(page()->rowCheck(0), Qt::LeftButton);
+    watcher_.answer = QMessageBox::No;
+    const size_t from = mark();
+    clickSoftKey(QStringLiteral("Accept"));
+    const auto sent = waitForFrames(from, 3);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2], (SentFrame{"SB", {GetParam().sent}}));
+    ASSERT_TRUE(waitFor([&] { return !page()->writing(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, OutputPageBaudTest,
+                         ::testing::Values(ConnectedAt{38400, 247}, ConnectedAt{115200, 253}),
+                         [](const auto& info) { return std::to_string(info.param.baud); });
+
 // The page reads nothing: a receiver that says nothing changes nothing, and
 // no failure is reported.
 TEST_F(PlainOutputPageTest, ASilentReceiverGetsTheSelectionAndNoMessageFollows) {

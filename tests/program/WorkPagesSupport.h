@@ -34,13 +34,18 @@ class WorkPageTest : public ReceiverGuiTest {
 protected:
     // What the receiver is before the program connects.
     virtual void configureSim(sim::SimSettings&) {}
+    // The line speed the receiver's port runs at and the program connects at.
+    virtual int connectBaud() const { return 9600; }
 
     void SetUp() override {
         ReceiverGuiTest::SetUp();
         if (HasFatalFailure()) return;
-        sim_.Update([this](sim::SimSettings& s) { configureSim(s); });
+        sim_.Update([this](sim::SimSettings& s) {
+            s.baud = uint32_t(connectBaud());
+            configureSim(s);
+        });
         startWindow();
-        connectThroughPage(false, 9600);
+        connectThroughPage(false, connectBaud());
         ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
         ASSERT_EQ(window_->currentPage(), window_->menu());
         // The board switch that follows the device information is done on
