@@ -44,6 +44,11 @@ void Usage() {
         "                      (0 ZELT, 1 NTRIP client, 3 TCP direct; default 1)\n"
         "  --no-server-type    new protocol: never answer a query of the server\n"
         "                      type, as an older firmware (a setting is kept)\n"
+        "  --unanswered ID     leave every query of this module id (old protocol,\n"
+        "                      e.g. 118 the radio power, 115 the modem parameters)\n"
+        "                      or item id (new protocol, e.g. 4363 the NTRIP\n"
+        "                      account) unanswered, as when its reply is lost;\n"
+        "                      may be given more than once\n"
         "  --verbose           log every command received\n",
         stderr);
 }
@@ -122,6 +127,15 @@ int main(int argc, char** argv) {
             unsigned type = 0;
             ok = platform::ParseInt(v, type) && type <= 0xFFFF;
             if (ok) settings.newParams[4356] = sim::BE16(uint16_t(type));
+        } else if (a == "--unanswered") {
+            // Kept for both protocols: the one the receiver speaks decides
+            // which of the two sets it reads.
+            unsigned id = 0;
+            ok = platform::ParseInt(v, id) && id <= 0xFFFF;
+            if (ok) {
+                settings.unansweredItems.insert(uint16_t(id));
+                if (id <= 0xFF) settings.unansweredModules.insert(uint8_t(id));
+            }
         } else if (a == "--period") {
             ok = platform::ParseInt(v, settings.periodicIntervalMs);
         } else {
