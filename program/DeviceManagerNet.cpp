@@ -97,21 +97,34 @@ void DeviceManager::setGprsParams(Gprs_Modle mode, unsigned baseIdLength, Wirele
                                std::min<unsigned>(baseIdLength, kBaseIdField));
     if (parts & NetLinkLoginMode)
         receiver_->Set_Gprs_CosMdl(loginMode);
+    // The old modem's login request carries the mount point and the account
+    // together: either part written writes both.
+    if (!newProtocolBoard && (parts & NetLinkLogin))
+        parts |= NetLinkLogin;
     // On the new protocol the automatic login record also switches the
-    // link's auto-open on, whatever the login mode just sent: with a login
-    // mode of 0, or one not written, the login goes as its two items alone,
-    // so that the receiver keeps the login mode it has.
+    // link's auto-open on, whatever the login mode just sent, and carries the
+    // mount point and the account together. It goes only where the login
+    // mode 1 is written with the whole login; otherwise each part written
+    // goes as its own item, so that the receiver keeps its login mode, and
+    // keeps a part the page leaves unwritten (one it did not report and the
+    // user did not give). The login mode 1 went out by its own items before.
     const bool loginModeKept = !(parts & NetLinkLoginMode) || loginMode == 0;
-    if (!(parts & NetLinkLogin)) {
+    const unsigned loginParts = parts & NetLinkLogin;
+    if (loginParts == 0) {
         // The receiver keeps its login.
-    } else if (newProtocolBoard && loginModeKept) {
-        FJParse::OV_CORS_DATA_SOURCE_STRUCT source{};
-        FJParse::OV_ACCOUNT_STRUCT account{};
-        std::memcpy(source.mountPoint, cors.mountPoint, std::min(sizeof source.mountPoint, sizeof cors.mountPoint));
-        std::memcpy(account.user, cors.userName, std::min(sizeof account.user, sizeof cors.userName));
-        std::memcpy(account.password, cors.password, std::min(sizeof account.password, sizeof cors.password));
-        receiver_->Send_NetLink_Account(&account);
-        receiver_->Send_NetLink_Data_Source(&source);
+    } else if (newProtocolBoard && (loginModeKept || loginParts != NetLinkLogin)) {
+        if (loginParts & NetLinkAccount) {
+            FJParse::OV_ACCOUNT_STRUCT account{};
+            std::memcpy(account.user, cors.userName, std::min(sizeof account.user, sizeof cors.userName));
+            std::memcpy(account.password, cors.password, std::min(sizeof account.password, sizeof cors.password));
+            receiver_->Send_NetLink_Account(&account);
+        }
+        if (loginParts & NetLinkMountPoint) {
+            FJParse::OV_CORS_DATA_SOURCE_STRUCT source{};
+            std::memcpy(source.mountPoint, cors.mountPoint,
+                        std::min(sizeof source.mountPoint, sizeof cors.mountPoint));
+            receiver_->Send_NetLink_Data_Source(&source);
+        }
     } else {
         receiver_->Set_Cors_Info_Auto(cors, kCorsManual);
     }
@@ -146,8 +159,12 @@ void DeviceManager::setGprsParams(Gprs_Modle mode, unsigned baseIdLength, Wirele
     }
     if (parts & NetLinkLoginMode)
         cache_.loginMode = int(loginMode);
-    if (parts & NetLinkLogin) {
-        cache_.cors = cors;
-        cache_.corsAuto = int(kCorsManual);
+    if (parts & NetLinkMountPoint)
+        std::memcpy(cache_.cors.mountPoint, cors.mountPoint, sizeof cors.mountPoint);
+    if (parts & NetLinkAccount) {
+        std::memcpy(cache_.cors.userName, cors.userName, sizeof cors.userName);
+        std::memcpy(cache_.cors.password, cors.password, sizeof cors.password);
     }
+    if (parts & NetLinkLogin)
+        cache_.corsAuto = int(kCorsManual);
 }

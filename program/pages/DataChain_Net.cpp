@@ -233,6 +233,9 @@ int DataChain_Net::checkInput() {
 }
 
 bool DataChain_Net::applySettings() {
+    // Asked before anything is kept or sent: "No" leaves the receiver and the
+    // server store as they are.
+    if (!confirmLoginWrittenWhole()) return false;
     ServerRecord record;
     record.key = currentData(ui_->comboBox_server);
     record.address = ui_->lineEdit_address->text();
@@ -515,9 +518,12 @@ bool DataChain_Net::requiredFieldsPresent() {
     const QString server = ui_->comboBox_server->currentText();
     require(ui_->comboBox_server,
             ui_->checkBox_save->isChecked() && !server.isEmpty() && server == tr("<New>"));
-    // A protocol the receiver did not report may stay unchosen (it is then
-    // not written); the new protocol keeps no work mode of its own.
-    const bool protocolOpen = (unreportedParts() & DeviceManager::NetLinkServerType) != 0;
+    // A protocol the new protocol's receiver did not report may stay
+    // unchosen (it is then not written); that receiver keeps no work mode of
+    // its own. The old modem takes its server, protocol and work mode in one
+    // request: not reported, they are asked for.
+    const bool protocolOpen = DeviceManager::instance()->newProtocol() &&
+                              (unreportedParts() & DeviceManager::NetLinkServerType) != 0;
     require(ui_->comboBox_WorkMode, !protocolOpen && ui_->comboBox_WorkMode->currentText().isEmpty());
     require(ui_->comboBox_protocol, !protocolOpen && ui_->comboBox_protocol->currentText().isEmpty());
     require(ui_->lineEdit_address, ui_->lineEdit_address->text().isEmpty());
@@ -527,7 +533,11 @@ bool DataChain_Net::requiredFieldsPresent() {
         const bool rover = currentData(ui_->comboBox_WorkMode) == kModeRover;
         // The base id is asked for only where the form shows it.
         if (protocol == kProtocolZelt && rover) require(ui_->lineEdit_BaseID, ui_->lineEdit_BaseID->text().isEmpty());
-        if (protocol == kProtocolNtrip && ui_->comboBox_sourceList->currentText().isEmpty()) {
+        // Wherever the login rows show (an NTRIP client, or a login the
+        // receiver reported under a protocol it did not), the mount point is
+        // asked for: a new caster empties the Source box, and an empty one
+        // would be written over the receiver's.
+        if ((protocol == kProtocolNtrip || loginShown()) && ui_->comboBox_sourceList->currentText().isEmpty()) {
             require(ui_->comboBox_sourceList, true);
             markField(ui_->comboBox_sourceList->lineEdit(), 1);
         }
@@ -574,15 +584,18 @@ QString DataChain_Net::receiverAddressText(const WirelessInfo& info) const {
 }
 
 unsigned DataChain_Net::unreportedParts() const {
-    const DeviceManager* manager = DeviceManager::instance();
-    if (manager->newProtocol()) return DeviceManager::NetLinkAll & ~manager->netLinkReported();
-    // The old modem's login mode and NTRIP login come by replies of their
-    // own; its server, protocol and work mode by one reply, without which
-    // the form holds none of them and asks for them.
-    unsigned missing = 0;
-    if (!(receivedMask_ & kLoginModeBit)) missing |= DeviceManager::NetLinkLoginMode;
-    if (!(receivedMask_ & kLoginBit)) missing |= DeviceManager::NetLinkLogin;
-    return missing;
+    return DeviceManager::NetLinkAll & ~DeviceManager::instance()->netLinkReported();
+}
+
+bool DataChain_Net::loginShown() const { return ui_->comboBox_sourceList->isVisibleTo(this); }
+
+unsigned DataChain_Net::requiredUnreported() const {
+    const unsigned missing = unreportedParts();
+    unsigned required = 0;
+    if (!DeviceManager::instance()->newProtocol())
+        required |= missing & (DeviceManager::NetLinkAddress | DeviceManager::NetLinkServerType);
+    if (loginShown()) required |= missing & DeviceManager::NetLinkMountPoint;
+    return required;
 }
 
 void DataChain_Net::tellUnreported() {
@@ -592,17 +605,41 @@ void DataChain_Net::tellUnreported() {
     if (missing & DeviceManager::NetLinkAddress) parts << tr("server address");
     if (missing & DeviceManager::NetLinkServerType) parts << tr("protocol and work mode");
     if (missing & DeviceManager::NetLinkLoginMode) parts << tr("login mode");
-    if (missing & DeviceManager::NetLinkLogin) parts << tr("NTRIP login");
+    const unsigned login = missing & DeviceManager::NetLinkLogin;
+    if (login == DeviceManager::NetLinkLogin)
+        parts << tr("NTRIP login");
+    else if (login == DeviceManager::NetLinkMountPoint)
+        parts << tr("NTRIP mount point");
+    else if (login == DeviceManager::NetLinkAccount)
+        parts << tr("NTRIP user name and password");
+    // What "Set" does with them: a part it needs (the old modem's server,
+    // protocol and work mode; the mount point where the form shows it) must
+    // be entered; any other is left as the receiver holds it unless entered.
+    const unsigned required = requiredUnreported();
+    QString what;
+    if (required == missing) {
+        what = tr("They are left empty and must be entered before Set.");
+    } else if (required == 0) {
+        what = tr("They are left empty and are not set unless you enter them.");
+    } else {
+        QStringList needed;
+        if (required & (DeviceManager::NetLinkAddress | DeviceManager::NetLinkServerType))
+            needed << tr("server address, protocol and work mode");
+        if (required & DeviceManager::NetLinkMountPoint) needed << tr("mount point");
+        what = tr("They are left empty and are not set unless you enter them; Set needs the %1 entered.")
+                   .arg(needed.join(QStringLiteral(", ")));
+    }
+    if (loginWrittenWhole() && login != 0)
+        what += QLatin1Char(' ') + tr("The mount point, user name and password are set together: Set asks "
+                                      "before it sets any of them empty.");
     QMessageBox::warning(this, tr("Warning"),
-                         tr("Failed to get net parameters: %1!\nThey are left empty and are not set unless "
-                            "you enter them.")
-                             .arg(parts.join(QStringLiteral(", "))),
+                         tr("Failed to get net parameters: %1!\n%2").arg(parts.join(QStringLiteral(", ")), what),
                          QMessageBox::Ok);
 }
 
 void DataChain_Net::showLoginOfUnknownProtocol() {
-    if (ui_->comboBox_protocol->currentIndex() >= 0 || !DeviceManager::instance()->newProtocol()) return;
-    const bool login = !(unreportedParts() & DeviceManager::NetLinkLogin);
+    if (ui_->comboBox_protocol->currentIndex() >= 0) return;
+    const bool login = (unreportedParts() & DeviceManager::NetLinkLogin) != DeviceManager::NetLinkLogin;
     for (QWidget* w : std::initializer_list<QWidget*>{ui_->label_source, ui_->comboBox_sourceList,
                                                       ui_->label_guestName, ui_->lineEdit_guestName,
                                                       ui_->label_psw, ui_->lineEdit_psw, ui_->getsourceButton})
@@ -665,6 +702,14 @@ void DataChain_Net::onWirelessParameters() {
 void DataChain_Net::onCorsInfo() {
     cors_info login{};
     DeviceManager::instance()->corsInfo(login);
+    // A part the receiver did not report is shown empty: the cache holds
+    // what an earlier read or write left there, not the receiver's.
+    const unsigned missing = unreportedParts();
+    if (missing & DeviceManager::NetLinkAccount) {
+        std::memset(login.userName, 0, sizeof login.userName);
+        std::memset(login.password, 0, sizeof login.password);
+    }
+    if (missing & DeviceManager::NetLinkMountPoint) std::memset(login.mountPoint, 0, sizeof login.mountPoint);
     ui_->lineEdit_guestName->setText(fieldText(login.userName, sizeof login.userName));
     ui_->lineEdit_psw->setText(fieldText(login.password, sizeof login.password));
     const QString mount = fieldText(login.mountPoint, sizeof login.mountPoint);
@@ -700,13 +745,63 @@ void DataChain_Net::buildLink(WirelessInfo& link) {
     // The new protocol's server item carries the four numbers and a host name
     // side by side: a dotted address goes as the numbers, a name as text.
     const QString address = ui_->lineEdit_address->text();
-    const bool asText = DeviceManager::instance()->newProtocol() ? !isIpv4Address(address) : addressAsText_;
-    link.address = addressRecord(address, asText);
+    if (DeviceManager::instance()->newProtocol()) {
+        link.address = addressRecord(address, !isIpv4Address(address));
+    } else {
+        // The old modem takes its server by name (the newer one, the text)
+        // or by number (the older one, the four bytes). Which one it is comes
+        // with its parameter reply, which may be lost: the record carries a
+        // dotted address both ways, so that either modem gets it.
+        link.address = addressRecord(address, addressAsText_);
+        if (!addressAsText_) {
+            const IP_ADRES text = addressRecord(address, true);
+            std::memcpy(link.address.text, text.text, sizeof text.text);
+            link.address.textLength = text.textLength;
+        }
+    }
     link.port = portNumber(ui_->lineEdit_port);
     link.protocol = uint32_t(currentData(ui_->comboBox_protocol, kProtocolZelt));
     const QByteArray baseId = ui_->lineEdit_BaseID->text().toLatin1().left(kBaseIdField);
     putField(link.baseId, sizeof link.baseId, baseId);
     baseIdLength_ = int(baseId.size());
+}
+
+unsigned DataChain_Net::partsToWrite() const {
+    // A part the receiver did not report is written only when the user gave
+    // it: a protocol chosen, the automatic login checked, a mount point or a
+    // user name or password entered. An unchanged form writes back what the
+    // receiver holds, never defaults.
+    const unsigned missing = unreportedParts();
+    unsigned parts = DeviceManager::NetLinkAll;
+    if (ui_->comboBox_protocol->currentIndex() < 0) parts &= ~unsigned(DeviceManager::NetLinkServerType);
+    if ((missing & DeviceManager::NetLinkLoginMode) && !ui_->checkBox_autoLog->isChecked())
+        parts &= ~unsigned(DeviceManager::NetLinkLoginMode);
+    if ((missing & DeviceManager::NetLinkMountPoint) && ui_->comboBox_sourceList->currentText().isEmpty())
+        parts &= ~unsigned(DeviceManager::NetLinkMountPoint);
+    if ((missing & DeviceManager::NetLinkAccount) && ui_->lineEdit_guestName->text().isEmpty() &&
+        ui_->lineEdit_psw->text().isEmpty())
+        parts &= ~unsigned(DeviceManager::NetLinkAccount);
+    return parts;
+}
+
+bool DataChain_Net::loginWrittenWhole() const { return !DeviceManager::instance()->newProtocol(); }
+
+bool DataChain_Net::confirmLoginWrittenWhole() {
+    // The old modem's login request carries the mount point, the user name
+    // and the password together. When the receiver did not report them and
+    // the user gave only some, the others would go out empty over what the
+    // receiver holds; an empty caster login may be meant, so the user is
+    // asked rather than made to fill them in.
+    if (!loginWrittenWhole()) return true;
+    const unsigned login = partsToWrite() & DeviceManager::NetLinkLogin;
+    if (login == 0 || (unreportedParts() & DeviceManager::NetLinkLogin) == 0) return true;
+    if (!ui_->comboBox_sourceList->currentText().isEmpty() && !ui_->lineEdit_guestName->text().isEmpty() &&
+        !ui_->lineEdit_psw->text().isEmpty())
+        return true;
+    return QMessageBox::question(this, tr("Warning"),
+                                 tr("The receiver did not report its NTRIP login. The mount point, user name and "
+                                    "password are set together as shown, an empty one empty.\nSet them?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void DataChain_Net::sendSettings() {
@@ -715,17 +810,16 @@ void DataChain_Net::sendSettings() {
     WirelessInfo link{};
     buildLink(link);
     const unsigned loginMode = ui_->checkBox_autoLog->isChecked() ? 1u : 0u;
-    // A part the receiver did not report is written only when the user gave
-    // it: a protocol chosen, the automatic login checked, a login entered.
-    // An unchanged form writes back what the receiver holds, never defaults.
-    const unsigned missing = unreportedParts();
-    unsigned parts = DeviceManager::NetLinkAll;
-    if (ui_->comboBox_protocol->currentIndex() < 0) parts &= ~unsigned(DeviceManager::NetLinkServerType);
-    if ((missing & DeviceManager::NetLinkLoginMode) && loginMode == 0)
-        parts &= ~unsigned(DeviceManager::NetLinkLoginMode);
-    if ((missing & DeviceManager::NetLinkLogin) && ui_->comboBox_sourceList->currentText().isEmpty() &&
-        ui_->lineEdit_guestName->text().isEmpty() && ui_->lineEdit_psw->text().isEmpty())
-        parts &= ~unsigned(DeviceManager::NetLinkLogin);
+    const unsigned parts = partsToWrite();
+    // Where the login rows are hidden the user cannot see the mount point:
+    // one the form emptied (a new caster) goes back as the receiver reported
+    // it, never empty.
+    if (!loginShown() && ui_->comboBox_sourceList->currentText().isEmpty() &&
+        !(unreportedParts() & DeviceManager::NetLinkMountPoint)) {
+        cors_info reported{};
+        DeviceManager::instance()->corsInfo(reported);
+        std::memcpy(login.mountPoint, reported.mountPoint, sizeof login.mountPoint);
+    }
     DeviceManager::instance()->setGprsParams(FJParse::Gprs_Modle(link.workMode), unsigned(baseIdLength_), link,
                                              loginMode, login, typedHostName(), parts);
 }

@@ -62,16 +62,20 @@ public:
     void read();
     bool nothingRead() const { return receivedMask_ == 0; }
     // At the end of a read that brought something: tells, in one warning,
-    // the parts of the link the receiver did not report (on the new
-    // protocol, whose parts come as items of their own). The form leaves
-    // them empty, and "Set" writes none of them the user did not give.
+    // the parts of the link the receiver did not report, and what "Set" does
+    // with them. The form leaves them empty; "Set" needs those it cannot do
+    // without (the old modem's server, protocol and work mode, the mount
+    // point where the form shows it), writes none of the others the user did
+    // not give, and asks before a login record writes a part given with one
+    // left empty.
     void tellUnreported();
     // 1 valid; 0 a required field is missing (marked red); -1 a field is
     // refused (the address, a text its rule does not take, a login too long),
     // every refused field marked and told to the user in one box.
     int checkInput();
     // Saves the server when asked, then sends the settings. False (nothing
-    // sent) when the server's name belongs to another server.
+    // sent) when the server's name belongs to another server, or when the
+    // user declines to set an unreported login together with what was typed.
     bool applySettings();
 
     // True for a dotted IPv4 address of four decimal numbers 0..255.
@@ -147,15 +151,28 @@ private:
     bool addressValid(QStringList* refused);
     void buildLogin(cors_info& login) const;
     void buildLink(WirelessInfo& link);
+    // The parts of the link (DeviceManager::NetLinkPart bits) "Set" writes:
+    // every part the receiver reported, and of the others those the user gave.
+    unsigned partsToWrite() const;
+    // True where one request carries the mount point, the user name and the
+    // password together whatever was reported (the old modem's login).
+    bool loginWrittenWhole() const;
+    // Where the login goes whole but the receiver did not report it and the
+    // user left a part of it empty, asks whether to set it as shown.
+    bool confirmLoginWrittenWhole();
     void sendSettings();
     void replied(uint32_t bit);
     // The parts of the link (DeviceManager::NetLinkPart bits) the receiver
-    // did not report in the last read; none on the old protocol, whose modem
-    // reports its parameters in one reply.
+    // did not report since the read asked for them, as DeviceManager counts
+    // them on either protocol.
     unsigned unreportedParts() const;
+    // Of those, the ones "Set" cannot do without.
+    unsigned requiredUnreported() const;
+    // True while the form shows the NTRIP login rows.
+    bool loginShown() const;
     // With no protocol chosen (the receiver did not report it), the NTRIP
-    // login rows show when the receiver reported a login, so that what it
-    // holds is seen.
+    // login rows show when the receiver reported a part of its login, so
+    // that what it holds is seen.
     void showLoginOfUnknownProtocol();
     int currentData(const class QComboBox* box, int none = -1) const;
     QString receiverAddressText(const WirelessInfo& info) const;

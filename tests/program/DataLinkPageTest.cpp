@@ -83,8 +83,9 @@ protected:
     }
     // The network form of a receiver on the modem link whose reply to
     // `query` is lost: the read gives up and tells `part` in one warning,
-    // and an unchanged Set sends `sent` (module ids in order).
-    void setWithOneReplyLost(uint8_t query, const char* part, const std::vector<int>& sent) {
+    // followed by `note` on what Set does, and an unchanged Set sends `sent`
+    // (module ids in order).
+    void setWithOneReplyLost(uint8_t query, const char* part, const char* note, const std::vector<int>& sent) {
         open([&](sim::SimSettings& s) {
             s.radio.protocol = 0;
             s.modem.protocol = 'U';
@@ -96,8 +97,8 @@ protected:
             << watcher_.describe().toStdString();
         ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
         EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get net parameters: %1!\nThey are left "
-                                                            "empty and are not set unless you enter them.")
-                                                 .arg(QLatin1String(part)));
+                                                            "empty and are not set unless you enter them.%2")
+                                                 .arg(QLatin1String(part), QLatin1String(note)));
         watcher_.messages.clear();
         sim_.ClearReceived();
         clickSoftKey(QStringLiteral("Set"));
@@ -189,11 +190,14 @@ TEST_F(DataLinkPageTest, SetOnTheNetworkFormSendsTheLinkInOrder) {
 // one that is lost is told, and an unchanged Set leaves that part as the
 // receiver holds it (no 113 and 105, or no 107) and writes the rest.
 TEST_F(DataLinkPageTest, ALoginModeLeftUnansweredIsToldAndNotWritten) {
-    setWithOneReplyLost(106, "login mode", {96, 93, 114, 94, 107});
+    setWithOneReplyLost(106, "login mode", "", {96, 93, 114, 94, 107});
 }
 
 TEST_F(DataLinkPageTest, AnNtripLoginLeftUnansweredIsToldAndNotWritten) {
-    setWithOneReplyLost(108, "NTRIP login", {96, 93, 114, 94, 113, 105});
+    setWithOneReplyLost(108, "NTRIP login",
+                        " The mount point, user name and password are set together: Set asks before it sets any "
+                        "of them empty.",
+                        {96, 93, 114, 94, 113, 105});
 }
 
 // What the network form's rules do not accept stays as typed and is refused

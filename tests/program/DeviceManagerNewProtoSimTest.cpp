@@ -290,4 +290,39 @@ TEST_F(DeviceManagerNewProtoSimTest, AServerTypeLeftUnansweredIsNeitherCountedNo
     EXPECT_EQ(link.port, 2101u);
 }
 
+// A login written in part (the receiver did not report its account and the
+// user gave none): with the login mode 1 the mount point goes as its own
+// item, not in the automatic login record that would carry an empty
+// account; the receiver keeps its account, and only the mount point counts
+// as the receiver's afterwards.
+TEST_F(DeviceManagerNewProtoSimTest, ALoginWrittenInPartSendsThatPartAlone) {
+    using Part = DeviceManager::NetLinkPart;
+    sim_->Update([](sim::SimSettings& s) { s.unansweredItems.insert(4363); });
+    manager_->sendNetRequests();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager_->netLinkReported() & Part::NetLinkMountPoint; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(manager_->netLinkReported() & Part::NetLinkLogin, unsigned(Part::NetLinkMountPoint));
+    const Bytes held = Kept(4363);
+
+    DeviceManager::WirelessInfo info{};
+    info.port = 2101;
+    info.protocol = 1;
+    DeviceManager::cors_info cors{};
+    std::memcpy(cors.mountPoint, "MNT_NEW", 7);
+    sim_->ClearReceived();
+    manager_->setGprsParams(DeviceManager::Gprs_Modle(1), 0, info, 1, cors, "caster.example.net",
+                            Part::NetLinkAll & ~unsigned(Part::NetLinkAccount));
+    Bytes mount(20, 0);
+    std::memcpy(mount.data(), "MNT_NEW", 7);
+    EXPECT_TRUE(Keeps(4362, mount));
+    EXPECT_TRUE(Keeps(4361, {1}));
+    QTest::qWait(200);
+    EXPECT_TRUE(sim_->ReceivedItem(4363).empty()) << "no account goes out";
+    EXPECT_EQ(Kept(4363), held);
+    EXPECT_EQ(manager_->netLinkReported() & Part::NetLinkLogin, unsigned(Part::NetLinkMountPoint));
+    DeviceManager::cors_info cached{};
+    manager_->corsInfo(cached);
+    EXPECT_EQ(std::string(cached.mountPoint, ::strnlen(cached.mountPoint, sizeof cached.mountPoint)), "MNT_NEW");
+}
+
 }  // namespace

@@ -1,0 +1,494 @@
+// The network form when a reply of the receiver is lost, through the main
+// window, the real libraries and the simulated receiver of each protocol:
+// one table of "reply lost, field edited -> what the page said at the end of
+// the read, and what Set wrote or refused". A mount point is never written
+// empty unless the user emptied it, an unreported user name and password are
+// never written empty behind a typed mount point without asking, and a reply
+// that is lost is told with what Set will do; with every reply in, an
+// unchanged Set writes back exactly what the receiver reported.
+
+#include "program/DeviceManager.h"
+#include "program/pages/DataChain.h"
+#include "program/pages/DataChain_Net.h"
+#include "tests/program/ProgramGuiSupport.h"
+#include "tests/sim/SimModemLink.h"
+#include "tests/sim/SimNewProto.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using guitest::ReceiverGuiTest;
+using Bytes = std::vector<uint8_t>;
+using Items = std::multimap<uint16_t, Bytes>;
+
+// The new protocol's network link items, and the modem's two items the
+// login mode 1 also sets.
+constexpr uint16_t kAddress = 4355;
+constexpr uint16_t kServerType = 4356;
+constexpr uint16_t kAutoOpen = 4361;
+constexpr uint16_t kMountPoint = 4362;
+constexpr uint16_t kAccount = 4363;
+constexpr uint16_t kModemAutoDial = 5129;
+constexpr uint16_t kModemAutoPowerOn = 5130;
+
+// The old modem's queries whose replies a row loses, and its requests:
+// radio mode 96, work mode 93, server by name 114, base id 94, the setting
+// prefix 113 before the login mode 105, and the NTRIP login 107.
+constexpr uint8_t kParamsQuery = 115;
+constexpr uint8_t kOlderParamsQuery = 89;
+constexpr uint8_t kLoginQuery = 108;
+constexpr int kServerRequest = 114;
+constexpr int kLoginModeRequest = 105;
+constexpr int kLoginRequest = 107;
+const std::vector<int> kWholeOldWrite = {96, 93, kServerRequest, 94, 113, kLoginModeRequest, kLoginRequest};
+
+const char* const kRefused = "Please enter parameters!";
+const char* const kAskLogin =
+    "The receiver did not report its NTRIP login. The mount point, user name and password are set together as "
+    "shown, an empty one empty.\nSet them?";
+
+// The 57-byte server item: address 0.0.0.0, the port, the by-name flag 1,
+// the host name in 50 bytes.
+Bytes ByName(const std::string& host, uint16_t port) {
+    Bytes item{0, 0, 0, 0, uint8_t(port >> 8), uint8_t(port), 1};
+    const Bytes text = sim::FixedText(host, 50);
+    item.insert(item.end(), text.begin(), text.end());
+    return item;
+}
+
+// User name in 50 bytes, password in 20.
+Bytes Account(const std::string& user, const std::string& password) {
+    Bytes item = sim::FixedText(user, 50);
+    const Bytes pw = sim::FixedText(password, 20);
+    item.insert(item.end(), pw.begin(), pw.end());
+    return item;
+}
+
+// A rover of an NTRIP caster held by its host name, with the login
+// NEAR1 / surveyor / secret and the login mode `mode`; every item answered.
+void NewRover(sim::SimSettings& s, uint8_t mode) {
+    sim::SetNetLinkHost(s, "caster.example.net", 2101);
+    s.newParams[kServerType] = sim::BE16(1);
+    s.newParams[kAutoOpen] = {mode};
+    s.newParams[kMountPoint] = sim::FixedText("NEAR1", 20);
+    s.newParams[kAccount] = Account("surveyor", "secret");
+    s.unansweredItems.clear();
+}
+
+// The old modem's NTRIP rover ('T') of caster.example.net:2101, login
+// RTCM32 / surveyor / secret, login mode `mode`; every query answered.
+void OldRover(sim::SimSettings& s, uint8_t mode, char protocol = 'T') {
+    s.radio.protocol = 0;
+    s.modem.host = "caster.example.net";
+    s.modem.port = 2101;
+    s.modem.protocol = protocol;
+    s.modem.online = 1;
+    s.modem.baseId = "0001";
+    s.modemLink.loginMode = mode;
+    s.modemLink.login = sim::SimModemLink::Login("RTCM32", "surveyor", "secret", '-');
+    s.unansweredModules.clear();
+}
+
+// What the user does to the form as read before Set.
+enum class Edit {
+    None,          // nothing
+    Port,          // only the port, 2101 -> 2102
+    Address,       // only the address -> other.example.net
+    Mount,         // a mount point typed: MNT_NEW
+    PortAndMount,  // the port 2102, then the mount point MNT_NEW
+    Login,         // mount point MNT_NEW, user name rover1, password pw2
+    Server,        // work mode Rover, Ntrip Client, 10.1.2.3, 2101, the mount point RTCM32
+};
+
+// The old modem's login request: mount, 00, mode, 00, user, 00, password, 00.
+struct OldLogin {
+    std::string mount, user, password;
+    bool operator==(const OldLogin&) const = default;
+};
+
+struct Row {
+    const char* name;
+    std::function<void(sim::SimSettings&)> receiver;
+    const char* told;  // the warning at the read's end; null: none
+    Edit edit;
+    const char* asked;  // the question at Set; null: none
+    QMessageBox::StandardButton answer;
+    // What Set writes. New protocol: every item set, as the sim decoded
+    // them. Old protocol: the module requests in order, the port in 114 and
+    // the login in 107. Neither (and no question answered "Yes"): refused,
+    // the fields in `marked` marked red, nothing sent.
+    Items items = {};
+    std::vector<int> modules = {};
+    uint16_t port = 2101;
+    OldLogin login = {};
+    std::vector<const char*> marked = {};
+    const char* host = "caster.example.net";  // in 114
+};
+
+class DataLinkPageLostReplyTest : public ReceiverGuiTest {
+protected:
+    void SetUp() override {
+        ReceiverGuiTest::SetUp();
+        if (HasFatalFailure()) return;
+        startWindow();
+    }
+    void TearDown() override {
+        watcher_.answer = QMessageBox::Ok;
+        ReceiverGuiTest::TearDown();
+    }
+    void connect(const std::function<void(sim::SimSettings&)>& receiver) {
+        sim_.Update(receiver);
+        connectThroughPage(false, 9600);
+        ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
+        watcher_.messages.clear();  // "Successfully connected"
+    }
+    DataChain* page() const { return static_cast<DataChain*>(window_->page(QStringLiteral("DataLink"))); }
+    template <typename T>
+    T* field(const char* name) const {
+        T* w = page()->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    bool keysEnabled() const {
+        for (QAction* a : page()->actions())
+            if (!a->isEnabled()) return false;
+        return true;
+    }
+    // Opens the page (or "Get" on it) and waits for the read to end: with
+    // every reply in, or with the warning shown when the read gave up.
+    void read(bool told) {
+        sim_.ClearReceived();
+        watcher_.messages.clear();
+        if (window_->currentPage() == page()) {
+            clickSoftKey(QStringLiteral("Get"));
+        } else {
+            clickMenu("DataLink");
+            ASSERT_EQ(window_->currentPage(), page());
+        }
+        ASSERT_TRUE(waitFor([&] {
+            if (page()->shownPage() != page()->netPage() || !keysEnabled()) return false;
+            return told ? !watcher_.messages.empty()
+                        : page()->netPage()->receivedMask() == DataChain_Net::kReadComplete;
+        }, 20000)) << page()->netPage()->receivedMask() << watcher_.describe().toStdString();
+        QTest::qWait(200);  // a warning that would come behind the last reply
+    }
+    void edit(Edit e) {
+        auto* port = field<QLineEdit>("lineEdit_port");
+        auto* mount = field<QComboBox>("comboBox_sourceList");
+        switch (e) {
+        case Edit::None:
+            break;
+        case Edit::Port:
+        case Edit::PortAndMount:
+            port->clear();
+            guitest::TypeText(port, QStringLiteral("2102"));
+            if (e == Edit::PortAndMount) mount->setEditText(QStringLiteral("MNT_NEW"));
+            break;
+        case Edit::Address:
+            field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("other.example.net"));
+            break;
+        case Edit::Login:
+            field<QLineEdit>("lineEdit_guestName")->setText(QStringLiteral("rover1"));
+            field<QLineEdit>("lineEdit_psw")->setText(QStringLiteral("pw2"));
+            [[fallthrough]];
+        case Edit::Mount:
+            mount->setEditText(QStringLiteral("MNT_NEW"));
+            break;
+        case Edit::Server: {
+            auto* mode = field<QComboBox>("comboBox_WorkMode");
+            mode->setCurrentIndex(mode->findText(QStringLiteral("Rover")));
+            auto* protocol = field<QComboBox>("comboBox_protocol");
+            protocol->setCurrentIndex(protocol->findData(1));
+            field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("10.1.2.3"));
+            field<QLineEdit>("lineEdit_port")->setText(QStringLiteral("2101"));
+            // (A new address and port empty the mount point list.)
+            mount->setEditText(QStringLiteral("RTCM32"));
+            break;
+        }
+        }
+    }
+    // Every new-protocol item the receiver was set, by id.
+    Items itemsSet() const {
+        Items items;
+        for (const auto& c : sim_.Received()) {
+            if (!c.linkMessage || c.operation % 2 != 0) continue;
+            for (const auto& item : c.items) items.emplace(item.id, item.value);
+        }
+        return items;
+    }
+    std::vector<int> modulesSent() const {
+        std::vector<int> ids;
+        for (const auto& c : sim_.Received())
+            if (c.moduleId >= 0) ids.push_back(c.moduleId);
+        return ids;
+    }
+    std::optional<sim::ReceivedCommand> module(int id) const {
+        for (const auto& c : sim_.Received())
+            if (c.moduleId == id) return c;
+        return std::nullopt;
+    }
+    static OldLogin Decoded107(const Bytes& data) {
+        std::vector<std::string> parts(1);
+        for (uint8_t b : data) {
+            if (b == 0)
+                parts.emplace_back();
+            else
+                parts.back().push_back(char(b));
+        }
+        // mount, mode, user, password, and the empty text behind the last 00.
+        if (parts.size() != 5) return {"<" + std::to_string(parts.size()) + " fields>", "", ""};
+        return {parts[0], parts[2], parts[3]};
+    }
+
+    void run(const Row& r) {
+        SCOPED_TRACE(r.name);
+        sim_.Update(r.receiver);
+        read(r.told != nullptr);
+        if (HasFatalFailure()) return;
+        if (r.told) {
+            EXPECT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+            EXPECT_TRUE(watcher_.shown(QString::fromUtf8(r.told))) << watcher_.describe().toStdString();
+        } else {
+            EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+        }
+        edit(r.edit);
+        sim_.ClearReceived();
+        watcher_.messages.clear();
+        watcher_.answer = r.answer;
+        clickSoftKey(QStringLiteral("Set"));
+        const bool writes = !r.items.empty() || !r.modules.empty();
+        if (writes) {
+            EXPECT_TRUE(waitFor([&] {
+                return itemsSet().size() >= r.items.size() && modulesSent().size() >= r.modules.size();
+            })) << watcher_.describe().toStdString();
+        } else {
+            EXPECT_TRUE(waitFor([&] { return !watcher_.messages.empty(); })) << "refused or asked";
+        }
+        EXPECT_TRUE(waitFor([&] { return keysEnabled(); }));
+        QTest::qWait(300);  // anything that would come behind
+        watcher_.answer = QMessageBox::Ok;
+        std::vector<std::string> shown;
+        for (const auto& m : watcher_.messages) shown.push_back(m.text.toStdString());
+        std::vector<std::string> expected;
+        if (r.asked) expected.push_back(r.asked);
+        if (!writes && !r.asked) expected.push_back(kRefused);
+        EXPECT_EQ(shown, expected) << watcher_.describe().toStdString();
+        for (const char* name : r.marked) EXPECT_TRUE(guitest::Marked(field<QWidget>(name))) << name;
+        EXPECT_EQ(itemsSet(), r.items);
+        EXPECT_EQ(modulesSent(), r.modules);
+        if (const auto server = module(kServerRequest)) {
+            // The host text, 00, the port (high byte first), the protocol.
+            const Bytes& d = server->moduleData;
+            const size_t host = std::strlen(r.host);
+            ASSERT_EQ(d.size(), host + 4);
+            EXPECT_EQ(std::string(d.begin(), d.begin() + long(host)), r.host);
+            EXPECT_EQ(d[host], 0);
+            EXPECT_EQ(uint16_t(d[host + 1] << 8 | d[host + 2]), r.port);
+        }
+        if (const auto login = module(kLoginRequest)) {
+            const OldLogin sent = Decoded107(login->moduleData);
+            EXPECT_EQ(sent, r.login) << sent.mount << " / " << sent.user << " / " << sent.password;
+        }
+    }
+};
+
+// What the new protocol's Set writes with the login mode `m`: the server,
+// its type where written, then the login mode (with the modem's two items
+// where it is 1), then the login parts given: with the login mode 1 and the
+// whole login the automatic login record (account, mount point, auto-open),
+// otherwise each part alone.
+Items NewWrite(uint8_t m, uint16_t port, bool serverType, const Bytes* mount, const Bytes* account) {
+    Items items{{kAddress, ByName("caster.example.net", port)}};
+    if (serverType) items.emplace(kServerType, sim::BE16(1));
+    items.emplace(kAutoOpen, Bytes{m});
+    if (m == 1) {
+        items.emplace(kModemAutoPowerOn, Bytes{1});
+        items.emplace(kModemAutoDial, Bytes{1});
+    }
+    if (account) items.emplace(kAccount, *account);
+    if (mount) items.emplace(kMountPoint, *mount);
+    if (m == 1 && mount && account) items.emplace(kAutoOpen, Bytes{1});
+    return items;
+}
+
+// The new protocol, login modes 0 and 1: a server type, a mount point or an
+// account the receiver left unanswered (or answered with an account of
+// another length), the port, the address or the mount point edited.
+TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
+    connect([](sim::SimSettings& s) {
+        s = sim::NewProtocolSettings();
+        NewRover(s, 0);
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(DeviceManager::instance()->newProtocol());
+    const Bytes near1 = sim::FixedText("NEAR1", 20);
+    const Bytes typed = sim::FixedText("MNT_NEW", 20);
+    const Bytes account = Account("surveyor", "secret");
+    const char* const noServerType =
+        "Failed to get net parameters: protocol and work mode!\nThey are left empty and are not set unless you "
+        "enter them.";
+    const char* const noMount =
+        "Failed to get net parameters: NTRIP mount point!\nThey are left empty and must be entered before Set.";
+    const char* const noAccount =
+        "Failed to get net parameters: NTRIP user name and password!\nThey are left empty and are not set unless "
+        "you enter them.";
+    const std::vector<const char*> source = {"comboBox_sourceList"};
+    const auto ok = QMessageBox::Ok;
+    for (uint8_t m : {0, 1}) {
+        SCOPED_TRACE("login mode " + std::to_string(m));
+        auto rover = [m](sim::SimSettings& s) { NewRover(s, m); };
+        auto lost = [m](uint16_t item) {
+            return [m, item](sim::SimSettings& s) {
+                NewRover(s, m);
+                s.unansweredItems = {item};
+            };
+        };
+        // An account one byte short of its 70: the reader refuses it.
+        auto shortAccount = [m](sim::SimSettings& s) {
+            NewRover(s, m);
+            s.newParams[kAccount] = Account("surveyor", "secret");
+            s.newParams[kAccount].pop_back();
+        };
+        // A TCP server: no login rows.
+        auto tcp = [m](sim::SimSettings& s) {
+            NewRover(s, m);
+            s.newParams[kServerType] = sim::BE16(3);
+        };
+        Items tcpWrite = NewWrite(m, 2102, false, &near1, &account);
+        tcpWrite.emplace(kServerType, sim::BE16(3));
+        const Row rows[] = {
+            {"every reply in, unchanged", rover, nullptr, Edit::None, nullptr, ok,
+             NewWrite(m, 2101, true, &near1, &account)},
+            {"every reply in, the port edited", rover, nullptr, Edit::Port, nullptr, ok, {}, {}, 2101, {}, source},
+            {"server type lost, unchanged", lost(kServerType), noServerType, Edit::None, nullptr, ok,
+             NewWrite(m, 2101, false, &near1, &account)},
+            {"server type lost, the port edited", lost(kServerType), noServerType, Edit::Port, nullptr, ok, {}, {},
+             2101, {}, source},
+            {"server type lost, the address edited", lost(kServerType), noServerType, Edit::Address, nullptr, ok,
+             {}, {}, 2101, {}, source},
+            {"server type lost, the port edited and a mount point typed", lost(kServerType), noServerType,
+             Edit::PortAndMount, nullptr, ok, NewWrite(m, 2102, false, &typed, &account)},
+            {"mount point lost, unchanged", lost(kMountPoint), noMount, Edit::None, nullptr, ok, {}, {}, 2101, {},
+             source},
+            {"mount point lost, a mount point typed", lost(kMountPoint), noMount, Edit::Mount, nullptr, ok,
+             NewWrite(m, 2101, true, &typed, &account)},
+            {"account lost, unchanged", lost(kAccount), noAccount, Edit::None, nullptr, ok,
+             NewWrite(m, 2101, true, &near1, nullptr)},
+            {"account lost, a mount point typed", lost(kAccount), noAccount, Edit::Mount, nullptr, ok,
+             NewWrite(m, 2101, true, &typed, nullptr)},
+            {"account lost, the port edited", lost(kAccount), noAccount, Edit::Port, nullptr, ok, {}, {}, 2101, {},
+             source},
+            {"account of another length, unchanged", shortAccount, noAccount, Edit::None, nullptr, ok,
+             NewWrite(m, 2101, true, &near1, nullptr)},
+            {"TCP server, the port edited: the hidden mount point kept", tcp, nullptr, Edit::Port, nullptr, ok,
+             tcpWrite},
+        };
+        for (const Row& r : rows) {
+            run(r);
+            if (HasFatalFailure()) return;
+        }
+    }
+    // The user name and password of a reply without a usable account are
+    // shown empty, not what an earlier read left.
+    sim_.Update([](sim::SimSettings& s) {
+        NewRover(s, 0);
+        s.unansweredItems = {kAccount};
+    });
+    read(true);
+    EXPECT_EQ(field<QComboBox>("comboBox_sourceList")->currentText(), QStringLiteral("NEAR1"));
+    EXPECT_TRUE(field<QLineEdit>("lineEdit_guestName")->isVisibleTo(page()));
+    EXPECT_EQ(field<QLineEdit>("lineEdit_guestName")->text(), QString());
+    EXPECT_EQ(field<QLineEdit>("lineEdit_psw")->text(), QString());
+}
+
+// The old modem: every reply in, its NTRIP login's reply lost (a typed mount
+// point asks before the empty user name and password go with it), and the
+// port edited where the login rows are hidden.
+TEST_F(DataLinkPageLostReplyTest, OldProtocolLoginLostAndWhatSetWrites) {
+    connect([](sim::SimSettings& s) { OldRover(s, 0); });
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(DeviceManager::instance()->newProtocol());
+    const char* const noLogin =
+        "Failed to get net parameters: NTRIP login!\nThey are left empty and are not set unless you enter them; "
+        "Set needs the mount point entered. The mount point, user name and password are set together: Set asks "
+        "before it sets any of them empty.";
+    const OldLogin held{"RTCM32", "surveyor", "secret"};
+    const std::vector<const char*> source = {"comboBox_sourceList"};
+    const auto ok = QMessageBox::Ok;
+    auto loginLost = [](uint8_t m) {
+        return [m](sim::SimSettings& s) {
+            OldRover(s, m);
+            s.unansweredModules = {kLoginQuery};
+        };
+    };
+    const Row rows[] = {
+        {"every reply in, unchanged, login mode 0", [](sim::SimSettings& s) { OldRover(s, 0); }, nullptr,
+         Edit::None, nullptr, ok, {}, kWholeOldWrite, 2101, held},
+        {"every reply in, unchanged, login mode 1", [](sim::SimSettings& s) { OldRover(s, 1); }, nullptr,
+         Edit::None, nullptr, ok, {}, kWholeOldWrite, 2101, held},
+        {"every reply in, the port edited", [](sim::SimSettings& s) { OldRover(s, 0); }, nullptr, Edit::Port,
+         nullptr, ok, {}, {}, 2101, {}, source},
+        {"relay protocol, the port edited: the hidden mount point kept",
+         [](sim::SimSettings& s) { OldRover(s, 0, 'U'); }, nullptr, Edit::Port, nullptr, ok, {}, kWholeOldWrite,
+         2102, held},
+        {"login lost, unchanged", loginLost(0), noLogin, Edit::None, nullptr, ok, {}, {}, 2101, {}, source},
+        {"login lost, a mount point typed, No", loginLost(0), noLogin, Edit::Mount, kAskLogin, QMessageBox::No},
+        {"login lost, a mount point typed, Yes", loginLost(1), noLogin, Edit::Mount, kAskLogin, QMessageBox::Yes,
+         {}, kWholeOldWrite, 2101, {"MNT_NEW", "", ""}},
+        {"login lost, the whole login typed", loginLost(0), noLogin, Edit::Login, nullptr, ok, {}, kWholeOldWrite,
+         2101, {"MNT_NEW", "rover1", "pw2"}},
+    };
+    for (const Row& r : rows) {
+        run(r);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The old modem's parameter reply lost (115 on the newer modem, 89 on the
+// older): the server, protocol and work mode are told and must be entered;
+// entered, they go out with the login the receiver reported.
+class DataLinkPageLostParamsTest : public DataLinkPageLostReplyTest {
+protected:
+    void runLost(const char* version, uint8_t query, bool enter) {
+        connect([&](sim::SimSettings& s) {
+            OldRover(s, 1);
+            s.modemVersion = version;
+        });
+        if (HasFatalFailure()) return;
+        const char* const noParams =
+            "Failed to get net parameters: server address, protocol and work mode!\nThey are left empty and must be "
+            "entered before Set.";
+        auto lost = [&](sim::SimSettings& s) {
+            OldRover(s, 1);
+            s.unansweredModules = {query};
+        };
+        std::vector<Row> rows = {
+            {"parameters lost, unchanged", lost, noParams, Edit::None, nullptr, QMessageBox::Ok, {}, {}, 2101, {},
+             {"comboBox_WorkMode", "comboBox_protocol", "lineEdit_address", "lineEdit_port"}},
+        };
+        if (enter)
+            rows.push_back({"parameters lost, entered", lost, noParams, Edit::Server, nullptr, QMessageBox::Ok, {},
+                            kWholeOldWrite, 2101, {"RTCM32", "surveyor", "secret"}, {}, "10.1.2.3"});
+        for (const Row& r : rows) {
+            run(r);
+            if (HasFatalFailure()) return;
+        }
+    }
+};
+
+TEST_F(DataLinkPageLostParamsTest, TheNewerModemsParameterReplyLost) { runLost("2.90", kParamsQuery, true); }
+
+// The older modem holds its server by number only: the warning and the
+// refusal are the same.
+TEST_F(DataLinkPageLostParamsTest, TheOlderModemsParameterReplyLost) { runLost("2.50", kOlderParamsQuery, false); }
+
+}  // namespace
