@@ -281,7 +281,10 @@ public:
     // Only the parts in `parts` (NetLinkPart bits) are written, so that a
     // part the receiver did not report and the user did not give is left as
     // the receiver holds it; the old protocol's modem takes its server,
-    // protocol and work mode in one request, which is always written.
+    // protocol and work mode in one request, which is always written, and
+    // its NTRIP login in one request that carries the mount point and the
+    // account together. The new protocol takes the mount point and the
+    // account as items of their own: each goes only when it is in `parts`.
     void setGprsParams(Gprs_Modle mode, unsigned baseIdLength, WirelessInfo info, unsigned loginMode,
                        cors_info cors, std::string_view hostName = {}, unsigned parts = NetLinkAll);
 
