@@ -487,10 +487,48 @@ is beyond %1!</translation>
         <translation>NTRIP login</translation>
     </message>
     <message>
+        <source>NTRIP mount point</source>
+        <translation>NTRIP mount point</translation>
+    </message>
+    <message>
+        <source>NTRIP user name and password</source>
+        <translation>NTRIP user name and password</translation>
+    </message>
+    <message>
+        <source>They are left empty and must be entered before Set.</source>
+        <translation>They are left empty and must be entered before Set.</translation>
+    </message>
+    <message>
+        <source>They are left empty and are not set unless you enter them.</source>
+        <translation>They are left empty and are not set unless you enter them.</translation>
+    </message>
+    <message>
+        <source>server address, protocol and work mode</source>
+        <translation>server address, protocol and work mode</translation>
+    </message>
+    <message>
+        <source>mount point</source>
+        <translation>mount point</translation>
+    </message>
+    <message>
+        <source>They are left empty and are not set unless you enter them; Set needs the %1 entered.</source>
+        <translation>They are left empty and are not set unless you enter them; Set needs the %1 entered.</translation>
+    </message>
+    <message>
+        <source>The mount point, user name and password are set together: Set asks before it sets any of them empty.</source>
+        <translation>The mount point, user name and password are set together: Set asks before it sets any of them empty.</translation>
+    </message>
+    <message>
         <source>Failed to get net parameters: %1!
-They are left empty and are not set unless you enter them.</source>
+%2</source>
         <translation>Failed to get net parameters: %1!
-They are left empty and are not set unless you enter them.</translation>
+%2</translation>
+    </message>
+    <message>
+        <source>The receiver did not report its NTRIP login. The mount point, user name and password are set together as shown, an empty one empty.
+Set them?</source>
+        <translation>The receiver did not report its NTRIP login. The mount point, user name and password are set together as shown, an empty one empty.
+Set them?</translation>
     </message>
 </context>
 <context>
@@ -566,6 +604,46 @@ They are left empty and are not set unless you enter them.</translation>
     <message>
         <source>Radio frq is out of %1 - %2!</source>
         <translation>Radio frq is out of %1 - %2!</translation>
+    </message>
+    <message>
+        <source>power</source>
+        <translation>power</translation>
+    </message>
+    <message>
+        <source>baud rate</source>
+        <translation>baud rate</translation>
+    </message>
+    <message>
+        <source>sensitivity</source>
+        <translation>sensitivity</translation>
+    </message>
+    <message>
+        <source>channel spacing</source>
+        <translation>channel spacing</translation>
+    </message>
+    <message>
+        <source>frequency</source>
+        <translation>frequency</translation>
+    </message>
+    <message>
+        <source>call sign</source>
+        <translation>call sign</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters: %1!
+They are left empty and are not set unless you choose them.</source>
+        <translation>Failed to get parameters: %1!
+They are left empty and are not set unless you choose them.</translation>
+    </message>
+    <message>
+        <source>The radio's frequency %1 MHz is out of %2 - %3!
+Set refuses it until you enter one inside.</source>
+        <translation>The radio's frequency %1 MHz is out of %2 - %3!
+Set refuses it until you enter one inside.</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>
@@ -661,8 +739,18 @@ They are left empty and are not set unless you enter them.</translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>Failed to get parameters!</source>
-        <translation>Failed to get parameters!</translation>
+        <source>Failed to get parameters!
+APN, dial number, user name and password were not read; Set asks before it writes them as shown.</source>
+        <translation>Failed to get parameters!
+APN, dial number, user name and password were not read; Set asks before it writes them as shown.</translation>
+    </message>
+    <message>
+        <source>The modem's APN, dial number, user name and password were not read.
+They are written together as shown, an empty user name or password too.
+Write them?</source>
+        <translation>The modem's APN, dial number, user name and password were not read.
+They are written together as shown, an empty user name or password too.
+Write them?</translation>
     </message>
 </context>
 <context>
@@ -1041,12 +1129,14 @@ is beyond %1!</translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>Failed to get parameters!</source>
-        <translation>Failed to get parameters!</translation>
-    </message>
-    <message>
         <source>Please enter parameters.</source>
         <translation>Please enter parameters.</translation>
+    </message>
+    <message>
+        <source>Failed to get parameters!
+They are left empty and are not set unless you enter them.</source>
+        <translation>Failed to get parameters!
+They are left empty and are not set unless you enter them.</translation>
     </message>
 </context>
 <context>
@@ -1447,6 +1537,18 @@ is beyond %1!</translation>
 the static data ?</source>
         <translation>Sure to end collecting
 the static data ?</translation>
+    </message>
+    <message>
+        <source>Failed to get the recording settings!</source>
+        <translation>Failed to get the recording settings!</translation>
+    </message>
+    <message>
+        <source>Failed to get the antenna parameters!</source>
+        <translation>Failed to get the antenna parameters!</translation>
+    </message>
+    <message>
+        <source>They are left empty and are not set unless you enter them.</source>
+        <translation>They are left empty and are not set unless you enter them.</translation>
     </message>
 </context>
 <context>
