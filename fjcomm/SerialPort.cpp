@@ -49,8 +49,10 @@ void CopyParam(const PARAM_COM& p, int32_t& port, int32_t& baud, int32_t& parity
 }  // namespace
 
 SerialTraceFiles::SerialTraceFiles() {
-    write = std::fopen(platform::ResolveRootPath("serial_w.log").c_str(), "a");
-    read = std::fopen(platform::ResolveRootPath("serial_r.log").c_str(), "a");
+    // Traces this process creates are the program folder's owner's, so that
+    // a run through sudo does not take them from him.
+    write = platform::OpenAppendFile(platform::ResolveRootPath("serial_w.log"));
+    read = platform::OpenAppendFile(platform::ResolveRootPath("serial_r.log"));
 }
 
 SerialTraceFiles::~SerialTraceFiles() {

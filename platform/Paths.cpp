@@ -99,4 +99,29 @@ int CreateFolders(const std::string& folder) {
 
 int GiveToFolderOwner(int fd, const std::string& folder) { return GiveToOwnerOf(fd, folder); }
 
+std::FILE* OpenAppendFile(const std::string& path) {
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
+        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            GiveToOwnerOf(fd, ParentOf(path));
+        } else if (errno == EEXIST) {
+            // There already: opened as it is. One removed between the two
+            // tries is created in the next round.
+            fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+            if (fd < 0 && errno != ENOENT) return nullptr;
+        } else {
+            return nullptr;
+        }
+    }
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "a+");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/Export.h"
 
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -30,5 +31,11 @@ PLATFORM_API int CreateFolders(const std::string& folder);
 // owner and group, for the same reason; EPERM of an ordinary user is no
 // failure. 0, or the system's error number.
 PLATFORM_API int GiveToFolderOwner(int fd, const std::string& folder);
+
+// Opens the log or trace file at `path` for appending (and reading), as
+// fopen's "a+" does. A file this call creates is its folder's owner's (as
+// GiveToFolderOwner); one that is there already keeps its owner. Null, with
+// errno set, when it cannot be opened.
+PLATFORM_API std::FILE* OpenAppendFile(const std::string& path);
 
 }  // namespace platform

@@ -7,11 +7,8 @@
 #include "program/WideText.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cwchar>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,26 +36,7 @@ void AppLogger::open() {
     // A log this process creates is its folder's owner's: a run through sudo
     // must not leave the owner a log his own runs can no longer append to.
     // One that is there already keeps its owner.
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
-        fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            const size_t slash = path_.rfind('/');
-            platform::GiveToFolderOwner(fd, slash == std::string::npos ? std::string(".")
-                                                                       : path_.substr(0, slash == 0 ? 1 : slash));
-        } else if (errno == EEXIST) {
-            // There already: opened as it is. One removed between the two
-            // tries is created in the next round.
-            fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-            if (fd < 0 && errno != ENOENT) break;
-        } else {
-            break;
-        }
-    }
-    if (fd >= 0) {
-        file_ = ::fdopen(fd, "a+");
-        if (!file_) ::close(fd);
-    }
+    file_ = platform::OpenAppendFile(path_);
     if (!file_) throw new Fjarnis2011::FJCore::Exception("fail to open log file", 0, 0);
 }
 

@@ -75,7 +75,9 @@ void Logger::Open() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     if (path_.empty()) return;
-    file_ = std::fopen(platform::ResolveRootPath(path_).c_str(), "a+");
+    // A run through sudo must not leave the folder's owner a log his own
+    // runs cannot append to.
+    file_ = platform::OpenAppendFile(platform::ResolveRootPath(path_));
     if (!file_) throw new Exception("fail to open log file", 0, 0);
 }
 

@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <clocale>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -63,6 +68,43 @@ TEST(Paths, RootPathsResolveInsideTheProgramFolder) {
     EXPECT_EQ(ResolveRootPath("./Resources/Images/brantor.png"), "/opt/brantor/Resources/Images/brantor.png");
     EXPECT_EQ(ResolveRootPath("/opt/brantor/log.txt"), "/opt/brantor/log.txt");
     SetProgramFolder("");
+}
+
+// The logs and serial traces a run through sudo makes in a user's program
+// folder are his; a file that was there keeps its owner, and what was in it.
+TEST(Paths, AnAppendFileItMakesIsItsFoldersOwners) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file for another owner";
+    char folder[] = "/tmp/brantor-append-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string made = std::string(folder) + "/serial_w.log";
+    const std::string kept = std::string(folder) + "/socket.log";
+    ASSERT_EQ(::chown(folder, 65534, 100), 0);
+    std::FILE* old = std::fopen(kept.c_str(), "w");
+    ASSERT_NE(old, nullptr);
+    std::fputs("earlier\n", old);
+    std::fclose(old);
+    for (const std::string& path : {made, kept}) {
+        std::FILE* file = OpenAppendFile(path);
+        ASSERT_NE(file, nullptr) << path;
+        std::fputs("now\n", file);
+        std::fclose(file);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t(65534));
+    EXPECT_EQ(st.st_gid, gid_t(100));
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t(0)) << "a file that was there keeps its owner";
+    std::FILE* in = std::fopen(kept.c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    char text[32] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, in);
+    std::fclose(in);
+    EXPECT_EQ(std::string(text, n), "earlier\nnow\n");
+    EXPECT_EQ(OpenAppendFile(std::string(folder) + "/no/such/folder.log"), nullptr);
+    ::unlink(made.c_str());
+    ::unlink(kept.c_str());
+    ::rmdir(folder);
 }
 
 TEST(Numbers, LocaleFreeUnderAGermanLocale) {
