@@ -585,8 +585,9 @@ void EmGnss_Receiver::rcdforthreads(const char* message, int kind) {
                                          "\\Write_Thread_Record.txt", "\\Main_Thread_Record.txt"};
     // Opened and closed for every record, so that each is on disk even if
     // the process dies right after it; a file that cannot be opened costs
-    // the record and nothing else.
-    FILE* f = std::fopen(platform::ResolveRootPath(kFiles[kind >= 0 && kind <= 2 ? kind : 3]).c_str(), "a+");
+    // the record and nothing else. One this process creates is the program
+    // folder's owner's, so that a run through sudo leaves it his.
+    FILE* f = platform::OpenAppendFile(platform::ResolveRootPath(kFiles[kind >= 0 && kind <= 2 ? kind : 3]));
     if (!f) return;
     std::fprintf(f, "%ld,", long(platform::TickCount()));
     for (const char* c = message; c && *c; ++c) std::fputc(*c, f);
