@@ -9,7 +9,7 @@
 #include "program/pages/DataChain.h"
 #include "program/pages/DataChain_Net.h"
 #include "program/pages/DataChain_Radio.h"
-#include "tests/program/ProgramGuiSupport.h"
+#include "tests/program/DataLinkPageSupport.h"
 #include "tests/program/DefaultLocale.h"
 #include "tests/sim/SimNewProto.h"
 #include "tests/sim/SimRadioModules.h"
@@ -82,7 +82,7 @@ void NewNtripRover(sim::SimSettings& s) {
     s.newParams[kAccount] = account;
 }
 
-class DataLinkPageFieldCasesTest : public ReceiverGuiTest {
+class DataLinkPageFieldCasesTest : public guitest::DataLinkPageTestBase {
 protected:
     void SetUp() override {
         ReceiverGuiTest::SetUp();
@@ -112,18 +112,6 @@ protected:
         }
         ASSERT_TRUE(waitFor([&] { return keysEnabled(); }));
         QCoreApplication::processEvents();
-    }
-    DataChain* page() const { return static_cast<DataChain*>(window_->page(QStringLiteral("DataLink"))); }
-    template <typename T>
-    T* field(const char* name) const {
-        T* w = page()->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    bool keysEnabled() const {
-        for (QAction* a : page()->actions())
-            if (!a->isEnabled()) return false;
-        return true;
     }
     std::vector<sim::ReceivedCommand> packets(int id) const {
         std::vector<sim::ReceivedCommand> found;

@@ -10,7 +10,7 @@
 #include "program/DeviceManager.h"
 #include "program/pages/DataChain.h"
 #include "program/pages/DataChain_Net.h"
-#include "tests/program/ProgramGuiSupport.h"
+#include "tests/program/DataLinkPageSupport.h"
 #include "tests/sim/SimModemLink.h"
 #include "tests/sim/SimNewProto.h"
 
@@ -134,7 +134,7 @@ struct Row {
     const char* host = "caster.example.net";  // in 114
 };
 
-class DataLinkPageLostReplyTest : public ReceiverGuiTest {
+class DataLinkPageLostReplyTest : public guitest::DataLinkPageTestBase {
 protected:
     void SetUp() override {
         ReceiverGuiTest::SetUp();
@@ -150,18 +150,6 @@ protected:
         connectThroughPage(false, 9600);
         ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
         watcher_.messages.clear();  // "Successfully connected"
-    }
-    DataChain* page() const { return static_cast<DataChain*>(window_->page(QStringLiteral("DataLink"))); }
-    template <typename T>
-    T* field(const char* name) const {
-        T* w = page()->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    bool keysEnabled() const {
-        for (QAction* a : page()->actions())
-            if (!a->isEnabled()) return false;
-        return true;
     }
     // Opens the page (or "Get" on it) and waits for the read to end: with
     // every reply in, or with the warning shown when the read gave up.

@@ -9,7 +9,7 @@
 #include "program/DeviceManager.h"
 #include "program/pages/DataChain.h"
 #include "program/pages/DataChain_Net.h"
-#include "tests/program/ProgramGuiSupport.h"
+#include "tests/program/DataLinkPageSupport.h"
 #include "tests/sim/SimNewProto.h"
 
 #include <QLineEdit>
@@ -64,7 +64,7 @@ void NtripRover(sim::SimSettings& s, uint8_t autoOpen) {
     s.newParams[kAccount] = Account("surveyor", "secret");
 }
 
-class DataLinkPageNewProtocolTest : public ReceiverGuiTest {
+class DataLinkPageNewProtocolTest : public guitest::DataLinkPageTestBase {
 protected:
     void SetUp() override {
         ReceiverGuiTest::SetUp();
@@ -99,18 +99,6 @@ protected:
     void back() {
         clickSoftKey(QStringLiteral("Back"));
         ASSERT_EQ(window_->currentPage(), window_->menu());
-    }
-    DataChain* page() const { return static_cast<DataChain*>(window_->page(QStringLiteral("DataLink"))); }
-    template <typename T>
-    T* field(const char* name) const {
-        T* w = page()->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    bool keysEnabled() const {
-        for (QAction* a : page()->actions())
-            if (!a->isEnabled()) return false;
-        return true;
     }
     void choose(const char* combo, const char* text) {
         auto* box = field<QComboBox>(combo);

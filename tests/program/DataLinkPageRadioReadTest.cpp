@@ -9,7 +9,7 @@
 #include "program/pages/Callsign.h"
 #include "program/pages/DataChain.h"
 #include "program/pages/DataChain_Radio.h"
-#include "tests/program/ProgramGuiSupport.h"
+#include "tests/program/DataLinkPageSupport.h"
 #include "tests/sim/SimRadioModules.h"
 
 #include <QCheckBox>
@@ -76,25 +76,15 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
-class RadioReadTest : public ReceiverGuiTest, public ::testing::WithParamInterface<Case> {
+class RadioReadTest : public guitest::DataLinkPageTestBase, public ::testing::WithParamInterface<Case> {
 public:
     // For the cases' edits.
     using ReceiverGuiTest::clickSoftKey;
     using ReceiverGuiTest::sim_;
     using ReceiverGuiTest::window_;
+    using DataLinkPageTestBase::field;
+    using DataLinkPageTestBase::page;
 
-    DataChain* page() const { return static_cast<DataChain*>(window_->page(QStringLiteral("DataLink"))); }
-    template <typename T>
-    T* field(const char* name) const {
-        T* w = page()->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    bool keysEnabled() const {
-        for (QAction* a : page()->actions())
-            if (!a->isEnabled()) return false;
-        return true;
-    }
     std::vector<Sent> radioCommands() const {
         std::vector<Sent> sent;
         for (const auto& c : sim_.Received())

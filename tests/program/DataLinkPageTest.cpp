@@ -8,7 +8,7 @@
 #include "program/pages/DataChain.h"
 #include "program/pages/DataChain_Net.h"
 #include "program/pages/DataChain_Radio.h"
-#include "tests/program/ProgramGuiSupport.h"
+#include "tests/program/DataLinkPageSupport.h"
 #include "tests/sim/SimNewProto.h"
 #include "tests/sim/SimRadioModules.h"
 
@@ -25,7 +25,7 @@ namespace {
 
 using guitest::ReceiverGuiTest;
 
-class DataLinkPageTest : public ReceiverGuiTest {
+class DataLinkPageTest : public guitest::DataLinkPageTestBase {
 protected:
     void SetUp() override {
         ReceiverGuiTest::SetUp();
@@ -42,17 +42,9 @@ protected:
         clickMenu("DataLink");
         ASSERT_EQ(window_->currentPage(), page());
     }
-    DataChain* page() const { return static_cast<DataChain*>(window_->page(QStringLiteral("DataLink"))); }
-    template <typename T>
-    T* field(const char* name) const {
-        T* w = page()->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
+    // The link choice as well as the soft keys.
     bool keysEnabled() const {
-        for (QAction* a : page()->actions())
-            if (!a->isEnabled()) return false;
-        return field<QComboBox>("cbDataChain")->isEnabled();
+        return DataLinkPageTestBase::keysEnabled() && field<QComboBox>("cbDataChain")->isEnabled();
     }
     std::vector<int> moduleIds() const {
         std::vector<int> ids;
