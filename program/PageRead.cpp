@@ -1,6 +1,10 @@
 #include "program/PageRead.h"
 
-PageRead::PageRead() {
+PageRead::PageRead(QObject* page) {
+    // The timer is a member: it goes before the page's own end, which then
+    // finds it no longer among its children.
+    timer_.setParent(page);
+    timer_.setObjectName(QLatin1String(kTimerName));
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {

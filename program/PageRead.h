@@ -11,7 +11,11 @@
 // every page reads the same way.
 class PageRead {
 public:
-    PageRead();
+    // The name of the time limit's timer, a child of the page that reads:
+    // what waits on a page can find the read that is still running.
+    static constexpr const char* kTimerName = "pageReadLimit";
+
+    explicit PageRead(QObject* page);
     PageRead(const PageRead&) = delete;
     PageRead& operator=(const PageRead&) = delete;
 

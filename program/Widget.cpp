@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 
-Widget::Widget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+Widget::Widget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), pageRead_(this) {}
 
 Widget::~Widget() { setBusy(false); }
 

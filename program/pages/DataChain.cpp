@@ -28,7 +28,8 @@ constexpr int kCallsignLengthByte = int(Fjarnis2011::FJParse::Radio_Callsign::kL
 
 }  // namespace
 
-DataChain::DataChain(QWidget* parent) : Widget(parent), ui_(new Ui::DataChain) {
+DataChain::DataChain(QWidget* parent)
+    : Widget(parent), ui_(new Ui::DataChain), netRead_(this), radioRead_(this) {
     ui_->setupUi(this);
     back_ = createAction(tr("Back"), this);
     get_ = createAction(tr("Get"), this);

@@ -17,6 +17,7 @@
 #include "program/FatherWidget.h"
 #include "program/GlobalSettings.h"
 #include "program/MenuManager.h"
+#include "program/PageRead.h"
 #include "program/ServerStore.h"
 #include "tests/sim/SimReceiver.h"
 
@@ -39,6 +40,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -54,6 +56,21 @@
 #include <vector>
 
 namespace guitest {
+
+// Ends at once every read of `page` (and of the forms inside it) that still
+// waits on its time limit, as the limit running out would. For a case whose
+// reply is lost on purpose, called once every reply that does come is in:
+// what the page does at the end of such a read is the case's business, its
+// time limit is not (the timer tests see to that). The number of reads ended.
+inline int EndPageReadsNow(QWidget* page) {
+    int ended = 0;
+    for (QTimer* limit : page->findChildren<QTimer*>(QLatin1String(PageRead::kTimerName))) {
+        if (!limit->isActive()) continue;
+        limit->start(0);
+        ++ended;
+    }
+    return ended;
+}
 
 struct ShownMessage {
     QString title;
