@@ -317,6 +317,15 @@ const ServiceRow kServiceRows[] = {
 TEST_P(ApnPageReplyLostTest, SetWritesTheLoginOnlyAsReadOrAgreedTo) {
     const uint8_t query = GetParam().query;
     const uint8_t otherQuery = query == 89 ? 115 : 89;
+    // A read whose reply is lost ends at once when its request is at the sim,
+    // which then answers nothing: the page's one reply is the lost one, so
+    // none came. How the read's time limit runs is the timer tests' business.
+    const auto endLostRead = [&](size_t requests) {
+        ASSERT_TRUE(waitFor([&] { return modulePackets(query).size() == requests; }))
+            << watcher_.describe().toStdString();
+        EXPECT_EQ(page()->receivedMask(), InlayNet::kAllReplies & ~InlayNet::kModemRecordBit);
+        ASSERT_GE(guitest::EndPageReadsNow(page()), 1) << "the read still runs";
+    };
     for (const ServiceRow& row : kServiceRows) {
         SCOPED_TRACE(row.what);
         sim_.Update([&](sim::SimSettings& s) {
@@ -332,6 +341,10 @@ TEST_P(ApnPageReplyLostTest, SetWritesTheLoginOnlyAsReadOrAgreedTo) {
         clickMenu("APNConfig");
         ASSERT_EQ(window_->currentPage(), page());
         EXPECT_TRUE(keysEnabled()) << "usable while the opening read runs";
+        if (row.lost == ServiceRow::OnOpening) {
+            endLostRead(1);
+            if (HasFatalFailure()) return;
+        }
         ASSERT_TRUE(waitFor([&] { return !page()->reading(); })) << watcher_.describe().toStdString();
         QStringList told;  // what the page says, in order
         if (row.lost == ServiceRow::OnOpening) {
@@ -343,6 +356,8 @@ TEST_P(ApnPageReplyLostTest, SetWritesTheLoginOnlyAsReadOrAgreedTo) {
             sim_.Update([&](sim::SimSettings& s) { s.unansweredModules = {query}; });
             clickSoftKey(QStringLiteral("Get"));
             ASSERT_TRUE(page()->reading());
+            endLostRead(2);  // the opening read's request, answered, and Get's
+            if (HasFatalFailure()) return;
             ASSERT_TRUE(waitFor([&] { return !page()->reading(); }));
             told.push_back(kReadFailed);
         }
