@@ -48,6 +48,10 @@ struct LostReplyCase {
 class LostReplyPageTest : public WorkPageTest {
 protected:
     virtual const char* command() const = 0;
+    // The replies the page's read awaits less the lost ones (its PageRead
+    // bits), and those that came so far.
+    virtual unsigned coming(const std::set<std::string>& lost) const = 0;
+    virtual unsigned received() const = 0;
     Widget* page() const { return static_cast<Widget*>(window_->page(QLatin1String(command()))); }
 
     void choose(const char* name, int data) {
@@ -87,7 +91,21 @@ protected:
         if (prepare) prepare();
         watcher_.messages.clear();
         if (c.get) {
+            const size_t asked = sim_.Received().size();
             clickSoftKey(QStringLiteral("Get"));
+            if (!c.lost.empty()) {
+                // A lost reply never comes: once the receiver has ignored
+                // each lost query and every other reply is in, the read
+                // ends as its time limit running out would end it.
+                ASSERT_TRUE(waitFor([&] {
+                    std::set<std::string> ignored;
+                    for (const SentFrame& f : framesAfter(asked))
+                        if (c.lost.count(f.letters)) ignored.insert(f.letters);
+                    return ignored == c.lost && received() == coming(c.lost);
+                }));
+                ASSERT_TRUE(reading());
+                ASSERT_GE(guitest::EndPageReadsNow(page()), 1);
+            }
             ASSERT_TRUE(waitFor([&] { return !reading(); }));
         }
         if (c.told.isEmpty()) {
@@ -136,6 +154,11 @@ protected:
     }
     const char* command() const override { return "RTK"; }
     RTK* rtk() const { return static_cast<RTK*>(page()); }
+    // One reply, the device information, brings the whole page.
+    unsigned coming(const std::set<std::string>& lost) const override {
+        return lost.count("SI") ? 0u : RTK::kDeviceInfoBit;
+    }
+    unsigned received() const override { return rtk()->receivedMask(); }
 
     sim::SimSettings base_;
 };
@@ -244,6 +267,13 @@ protected:
     const char* command() const override { return "Static"; }
     Static* recording() const { return static_cast<Static*>(page()); }
     QCheckBox* advance() const { return window_->findChild<QCheckBox*>(QStringLiteral("checkBox_advance")); }
+    // The device information, and the point when the read asks for it.
+    unsigned coming(const std::set<std::string>& lost) const override {
+        unsigned bits = lost.count("SI") ? 0u : Static::kDeviceInfoBit;
+        if (advance()->isChecked() && !lost.count("FB")) bits |= Static::kStaticPointBit;
+        return bits;
+    }
+    unsigned received() const override { return recording()->receivedMask(); }
 
     sim::SimSettings base_;
 };
