@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,9 +152,36 @@ protected:
         ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
         watcher_.messages.clear();  // "Successfully connected"
     }
+    // The old modem's queries the sim leaves unanswered, and the page's read
+    // bits and DeviceManager's link parts their replies would bring. (On the
+    // new protocol a lost item leaves the other items of its reply, and the
+    // read ends by itself.)
+    struct Lost {
+        std::set<uint8_t> queries;
+        uint32_t readBits = 0;
+        unsigned parts = 0;
+    };
+    Lost lostReplies() const {
+        Lost lost;
+        lost.queries = sim_.Settings().unansweredModules;
+        if (lost.queries.count(kParamsQuery) || lost.queries.count(kOlderParamsQuery)) {
+            lost.readBits |= DataChain_Net::kParamsBit;
+            lost.parts |= DeviceManager::NetLinkAddress | DeviceManager::NetLinkServerType;
+        }
+        if (lost.queries.count(kLoginQuery)) {
+            lost.readBits |= DataChain_Net::kLoginBit;
+            lost.parts |= DeviceManager::NetLinkLogin;
+        }
+        return lost;
+    }
     // Opens the page (or "Get" on it) and waits for the read to end: with
-    // every reply in, or with the warning shown when the read gave up.
+    // every reply in, or with the warning shown when the read gave up. A
+    // read that a lost reply leaves to its time limit is ended as that limit
+    // would, once every reply that comes is in: what the page does at the
+    // end of such a read is what the rows check (the limit itself is
+    // TimerBoundaryTest's).
     void read(bool told) {
+        const Lost lost = lostReplies();
         sim_.ClearReceived();
         watcher_.messages.clear();
         if (window_->currentPage() == page()) {
@@ -161,6 +189,22 @@ protected:
         } else {
             clickMenu("DataLink");
             ASSERT_EQ(window_->currentPage(), page());
+        }
+        if (lost.readBits != 0) {
+            // The lost query has gone out (so the mask and the parts are this
+            // read's), and the replies of the others are in.
+            const uint32_t comes = DataChain_Net::kReadComplete & ~lost.readBits;
+            const unsigned reported = DeviceManager::NetLinkAll & ~lost.parts;
+            ASSERT_TRUE(waitFor([&] {
+                bool asked = false;
+                for (const auto& c : sim_.Received())
+                    if (c.moduleId >= 0 && lost.queries.count(uint8_t(c.moduleId))) asked = true;
+                return asked && page()->shownPage() == page()->netPage() &&
+                       page()->netPage()->receivedMask() == comes &&
+                       DeviceManager::instance()->netLinkReported() == reported;
+            })) << page()->netPage()->receivedMask() << " " << DeviceManager::instance()->netLinkReported();
+            ASSERT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+            ASSERT_GE(guitest::EndPageReadsNow(page()), 1) << "the read ended before its limit";
         }
         ASSERT_TRUE(waitFor([&] {
             if (page()->shownPage() != page()->netPage() || !keysEnabled()) return false;
