@@ -91,6 +91,53 @@ public:
             if (c.letters == "VS" && c.moduleId >= 0) sent.push_back({c.moduleId, c.moduleData});
         return sent;
     }
+    // A query a case leaves unanswered (by its module id): its bit in the
+    // radio form's read mask and the setting DeviceManager would note.
+    struct Lost {
+        uint32_t formBits = 0;
+        unsigned settings = 0;
+    };
+    static Lost LostOf(const std::set<uint8_t>& lost) {
+        Lost out;
+        for (uint8_t id : lost) {
+            switch (id) {
+            case 118:
+                out.formBits |= DataChain_Radio::kPowerBit;
+                out.settings |= DeviceManager::RadioPower;
+                break;
+            case 137:
+                out.formBits |= DataChain_Radio::kSpacingBit;
+                out.settings |= DeviceManager::RadioSpacing;
+                break;
+            case 131:
+                out.formBits |= DataChain_Radio::kFecBit;
+                out.settings |= DeviceManager::RadioFec;
+                break;
+            case 145:
+                out.formBits |= DataChain_Radio::kCallsignBit;
+                out.settings |= DeviceManager::RadioCallsign;
+                break;
+            default: ADD_FAILURE() << "no read bit known for query " << int(id); break;
+            }
+        }
+        return out;
+    }
+    // With replies lost on purpose the read would end only by its time
+    // limit: once the lost ones were asked and every other asked value is
+    // in, the limit is run out at once.
+    void endTheReadMissing(uint32_t lost) {
+        ASSERT_TRUE(waitFor(
+            [&] {
+                DataChain_Radio* radio = page()->radioPage();
+                return page()->shownPage() == radio && (radio->requestedMask() & lost) == lost &&
+                       radio->receivedMask() == (radio->requestedMask() & ~lost);
+            },
+            30000))
+            << "asked " << page()->radioPage()->requestedMask() << ", came " << page()->radioPage()->receivedMask()
+            << watcher_.describe().toStdString();
+        EXPECT_TRUE(watcher_.messages.empty()) << "told before the read ended: " << watcher_.describe().toStdString();
+        ASSERT_GE(guitest::EndPageReadsNow(page()), 1) << "the read was still running";
+    }
     // Waits until the radio form's read has ended, whatever it brought.
     void waitForTheRead(bool warned) {
         ASSERT_TRUE(waitFor(
@@ -140,7 +187,12 @@ TEST_P(RadioReadTest, TellsWhatWasNotReadAndSetWritesOnlyWhatWasReadOrChosen) {
     // The first visit: no Get.
     clickMenu("DataLink");
     ASSERT_EQ(window_->currentPage(), page());
+    const Lost lost = LostOf(c.lost);
+    if (!c.lost.empty()) endTheReadMissing(lost.formBits);
     waitForTheRead(!c.told.isEmpty());
+    // The read was ended early, not the lost reply merely late: it never
+    // came (the wait above lets a late one in).
+    EXPECT_EQ(DeviceManager::instance()->reportedSettings() & lost.settings, 0u);
     if (c.told.isEmpty()) {
         EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
     } else {
