@@ -57,23 +57,6 @@ const char* const kAskLogin =
     "The receiver did not report its NTRIP login. The mount point, user name and password are set together as "
     "shown, an empty one empty.\nSet them?";
 
-// The 57-byte server item: address 0.0.0.0, the port, the by-name flag 1,
-// the host name in 50 bytes.
-Bytes ByName(const std::string& host, uint16_t port) {
-    Bytes item{0, 0, 0, 0, uint8_t(port >> 8), uint8_t(port), 1};
-    const Bytes text = sim::FixedText(host, 50);
-    item.insert(item.end(), text.begin(), text.end());
-    return item;
-}
-
-// User name in 50 bytes, password in 20.
-Bytes Account(const std::string& user, const std::string& password) {
-    Bytes item = sim::FixedText(user, 50);
-    const Bytes pw = sim::FixedText(password, 20);
-    item.insert(item.end(), pw.begin(), pw.end());
-    return item;
-}
-
 // A rover of an NTRIP caster held by its host name, with the login
 // NEAR1 / surveyor / secret and the login mode `mode`; every item answered.
 void NewRover(sim::SimSettings& s, uint8_t mode) {
@@ -81,7 +64,7 @@ void NewRover(sim::SimSettings& s, uint8_t mode) {
     s.newParams[kServerType] = sim::BE16(1);
     s.newParams[kAutoOpen] = {mode};
     s.newParams[kMountPoint] = sim::FixedText("NEAR1", 20);
-    s.newParams[kAccount] = Account("surveyor", "secret");
+    s.newParams[kAccount] = sim::NetLinkAccountItem("surveyor", "secret");
     s.unansweredItems.clear();
 }
 
@@ -339,7 +322,7 @@ protected:
 // whole login the automatic login record (account, mount point, auto-open),
 // otherwise each part alone.
 Items NewWrite(uint8_t m, uint16_t port, bool serverType, const Bytes* mount, const Bytes* account) {
-    Items items{{kAddress, ByName("caster.example.net", port)}};
+    Items items{{kAddress, sim::NetLinkServerItem({0, 0, 0, 0}, port, "caster.example.net")}};
     if (serverType) items.emplace(kServerType, sim::BE16(1));
     items.emplace(kAutoOpen, Bytes{m});
     if (m == 1) {
@@ -364,7 +347,7 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
     ASSERT_TRUE(DeviceManager::instance()->newProtocol());
     const Bytes near1 = sim::FixedText("NEAR1", 20);
     const Bytes typed = sim::FixedText("MNT_NEW", 20);
-    const Bytes account = Account("surveyor", "secret");
+    const Bytes account = sim::NetLinkAccountItem("surveyor", "secret");
     const char* const noServerType =
         "Failed to get net parameters: protocol and work mode!\nThey are left empty and are not set unless you "
         "enter them.";
@@ -387,7 +370,7 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
         // An account one byte short of its 70: the reader refuses it.
         auto shortAccount = [m](sim::SimSettings& s) {
             NewRover(s, m);
-            s.newParams[kAccount] = Account("surveyor", "secret");
+            s.newParams[kAccount] = sim::NetLinkAccountItem("surveyor", "secret");
             s.newParams[kAccount].pop_back();
         };
         // A TCP server: no login rows.

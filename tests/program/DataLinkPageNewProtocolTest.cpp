@@ -35,25 +35,6 @@ constexpr uint16_t kModemAutoPowerOn = 5130;
 // Settings go by even operation codes.
 constexpr unsigned kSetOperationParity = 0;
 
-// The 57-byte server item: address (4, big-endian), port (2), the by-name
-// flag, the host name in 50 bytes.
-Bytes AddressItem(const Bytes& address, uint16_t port, const std::string& host) {
-    Bytes item = address;
-    item.push_back(uint8_t(port >> 8));
-    item.push_back(uint8_t(port));
-    item.push_back(host.empty() ? 0 : 1);
-    const Bytes text = sim::FixedText(host, 50);
-    item.insert(item.end(), text.begin(), text.end());
-    return item;
-}
-
-Bytes Account(const std::string& user, const std::string& password) {
-    Bytes item = sim::FixedText(user, 50);
-    const Bytes pw = sim::FixedText(password, 20);
-    item.insert(item.end(), pw.begin(), pw.end());
-    return item;
-}
-
 // A rover of an NTRIP caster held by its host name, login mode `autoOpen`.
 void NtripRover(sim::SimSettings& s, uint8_t autoOpen) {
     s = sim::NewProtocolSettings();
@@ -61,7 +42,7 @@ void NtripRover(sim::SimSettings& s, uint8_t autoOpen) {
     s.newParams[kServerType] = sim::BE16(1);
     s.newParams[kAutoOpen] = {autoOpen};
     s.newParams[kMountPoint] = sim::FixedText("NEAR1", 20);
-    s.newParams[kAccount] = Account("surveyor", "secret");
+    s.newParams[kAccount] = sim::NetLinkAccountItem("surveyor", "secret");
 }
 
 class DataLinkPageNewProtocolTest : public guitest::DataLinkPageTestBase {
@@ -181,7 +162,7 @@ TEST_F(DataLinkPageNewProtocolTest, SetOfTheFormAsReadWritesBackWhatTheReceiverH
         const auto items = set();
         EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
         EXPECT_EQ(Ids(items), c.items) << "no item of another mode or a default";
-        const Bytes byName = AddressItem({0, 0, 0, 0}, 2101, "caster.example.net");
+        const Bytes byName = sim::NetLinkServerItem({0, 0, 0, 0}, 2101, "caster.example.net");
         for (const auto& [id, value] : items) {
             if (id == kModemAutoPowerOn || id == kModemAutoDial || id == kAutoOpen) {
                 EXPECT_EQ(value, Bytes{c.loginMode}) << id << ": the login mode as read";
@@ -203,9 +184,9 @@ TEST_F(DataLinkPageNewProtocolTest, ATypedAddressGoesOutByNameOrByNumbers) {
         const char* typed;
         Bytes sent;
     } cases[] = {
-        {"ntrip.example.org", AddressItem({0, 0, 0, 0}, 2101, "ntrip.example.org")},
-        {"10.20.30.40", AddressItem({10, 20, 30, 40}, 2101, "")},
-        {"rtk-1.example.org", AddressItem({0, 0, 0, 0}, 2101, "rtk-1.example.org")},
+        {"ntrip.example.org", sim::NetLinkServerItem({0, 0, 0, 0}, 2101, "ntrip.example.org")},
+        {"10.20.30.40", sim::NetLinkServerItem({10, 20, 30, 40}, 2101, "")},
+        {"rtk-1.example.org", sim::NetLinkServerItem({0, 0, 0, 0}, 2101, "rtk-1.example.org")},
     };
     connectAndOpen([](sim::SimSettings& s) { NtripRover(s, 0); });
     if (HasFatalFailure()) return;
@@ -230,11 +211,11 @@ TEST_F(DataLinkPageNewProtocolTest, ATypedAddressGoesOutByNameOrByNumbers) {
 TEST_F(DataLinkPageNewProtocolTest, ShownAgainAfterSetAndAfterGet) {
     connectAndOpen([](sim::SimSettings& s) {
         s = sim::NewProtocolSettings();
-        s.newParams[kAddress] = AddressItem({10, 1, 2, 3}, 2101, "");
+        s.newParams[kAddress] = sim::NetLinkServerItem({10, 1, 2, 3}, 2101, "");
         s.newParams[kServerType] = sim::BE16(0);
         s.newParams[kAutoOpen] = {0};
         s.newParams[kMountPoint] = sim::FixedText("", 20);
-        s.newParams[kAccount] = Account("", "");
+        s.newParams[kAccount] = sim::NetLinkAccountItem("", "");
     });
     if (HasFatalFailure()) return;
     EXPECT_EQ(Joined(shown()), "Base | ZELT | 10.1.2.3 | 2101");
@@ -251,7 +232,7 @@ TEST_F(DataLinkPageNewProtocolTest, ShownAgainAfterSetAndAfterGet) {
     const auto items = set();
     EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
     EXPECT_EQ(kept(kServerType), (Bytes{0x00, 0x01}));
-    EXPECT_EQ(kept(kAddress), AddressItem({0, 0, 0, 0}, 2102, "caster.example.net"));
+    EXPECT_EQ(kept(kAddress), sim::NetLinkServerItem({0, 0, 0, 0}, 2102, "caster.example.net"));
 
     back();
     open();
@@ -296,8 +277,8 @@ TEST_F(DataLinkPageNewProtocolTest, AHostNameOfUpToFiftyCharactersIsShownAndSent
     auto items = set();
     EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
     ASSERT_EQ(items.count(kAddress), 1u);
-    EXPECT_EQ(items.find(kAddress)->second, AddressItem({0, 0, 0, 0}, 2101, held));
-    EXPECT_EQ(kept(kAddress), AddressItem({0, 0, 0, 0}, 2101, held));
+    EXPECT_EQ(items.find(kAddress)->second, sim::NetLinkServerItem({0, 0, 0, 0}, 2101, held));
+    EXPECT_EQ(kept(kAddress), sim::NetLinkServerItem({0, 0, 0, 0}, 2101, held));
 
     auto* address = field<QLineEdit>("lineEdit_address");
     address->clear();
@@ -306,8 +287,8 @@ TEST_F(DataLinkPageNewProtocolTest, AHostNameOfUpToFiftyCharactersIsShownAndSent
     items = set();
     EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
     ASSERT_EQ(items.count(kAddress), 1u);
-    EXPECT_EQ(items.find(kAddress)->second, AddressItem({0, 0, 0, 0}, 2101, typed));
-    EXPECT_EQ(kept(kAddress), AddressItem({0, 0, 0, 0}, 2101, typed));
+    EXPECT_EQ(items.find(kAddress)->second, sim::NetLinkServerItem({0, 0, 0, 0}, 2101, typed));
+    EXPECT_EQ(kept(kAddress), sim::NetLinkServerItem({0, 0, 0, 0}, 2101, typed));
     EXPECT_EQ(DeviceManager::instance()->netLinkHost(), typed) << "what was set is kept";
     back();
     open();
@@ -329,7 +310,7 @@ TEST_F(DataLinkPageNewProtocolTest, AHostNameOfUpToFiftyCharactersIsShownAndSent
         << watcher_.describe().toStdString();
     QTest::qWait(300);
     EXPECT_TRUE(sim_.ReceivedItem(kAddress).empty()) << "nothing is sent";
-    EXPECT_EQ(kept(kAddress), AddressItem({0, 0, 0, 0}, 2101, typed));
+    EXPECT_EQ(kept(kAddress), sim::NetLinkServerItem({0, 0, 0, 0}, 2101, typed));
     EXPECT_EQ(address->text(), tooLong) << "what was typed stays";
 }
 
@@ -359,9 +340,9 @@ TEST_F(DataLinkPageNewProtocolTest, AServerTypeNotReportedIsToldAndWrittenOnlyWh
     EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
     EXPECT_EQ(Ids(items), (std::set<uint16_t>{kAddress, kAutoOpen, kMountPoint, kAccount}));
     ASSERT_EQ(items.count(kAddress), 1u);
-    EXPECT_EQ(items.find(kAddress)->second, AddressItem({0, 0, 0, 0}, 2101, "caster.example.net"));
+    EXPECT_EQ(items.find(kAddress)->second, sim::NetLinkServerItem({0, 0, 0, 0}, 2101, "caster.example.net"));
     EXPECT_EQ(kept(kMountPoint), sim::FixedText("NEAR1", 20));
-    EXPECT_EQ(kept(kAccount), Account("surveyor", "secret"));
+    EXPECT_EQ(kept(kAccount), sim::NetLinkAccountItem("surveyor", "secret"));
     EXPECT_EQ(kept(kServerType), (Bytes{0x00, 0x01})) << "the receiver keeps its server type";
 
     // Chosen on the form, after "Get" has read it again.
@@ -421,7 +402,7 @@ TEST_F(DataLinkPageNewProtocolTest, ALoginNotReportedIsToldWhenTheReadEndsAndNot
     EXPECT_EQ(Ids(items), (std::set<uint16_t>{kAddress, kServerType}));
     EXPECT_EQ(kept(kAutoOpen), Bytes{1});
     EXPECT_EQ(kept(kMountPoint), sim::FixedText("NEAR1", 20));
-    EXPECT_EQ(kept(kAccount), Account("surveyor", "secret"));
+    EXPECT_EQ(kept(kAccount), sim::NetLinkAccountItem("surveyor", "secret"));
 }
 
 }  // namespace

@@ -144,7 +144,17 @@ SimSettings NewProtocolSettings() {
 }
 
 void SetNetLinkHost(SimSettings& s, const std::string& host, uint16_t port) {
-    s.newParams[4355] = Join({{0, 0, 0, 0}, BE16(port), {uint8_t(host.empty() ? 0 : 1)}, FixedText(host, 50)});
+    s.newParams[4355] = NetLinkServerItem({0, 0, 0, 0}, port, host);
+}
+
+std::vector<uint8_t> NetLinkServerItem(const std::vector<uint8_t>& address, uint16_t port, const std::string& host) {
+    std::vector<uint8_t> four(4, 0);
+    std::copy_n(address.begin(), std::min<size_t>(address.size(), 4), four.begin());
+    return Join({four, BE16(port), {uint8_t(host.empty() ? 0 : 1)}, FixedText(host, 50)});
+}
+
+std::vector<uint8_t> NetLinkAccountItem(const std::string& user, const std::string& password) {
+    return Join({FixedText(user, 50), FixedText(password, 20)});
 }
 
 bool ReceivedCommand::Is(std::string_view l, std::initializer_list<uint8_t> p) const {

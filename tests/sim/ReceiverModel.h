@@ -147,6 +147,12 @@ SimSettings NewProtocolSettings();
 // The new-protocol receiver's caster held by its host name (address 0, the
 // by-name flag 1, the name in the item's 50 bytes) and port.
 void SetNetLinkHost(SimSettings& s, const std::string& host, uint16_t port);
+// The new protocol's server item (4355): the four address bytes, the port,
+// the by-name flag (set when there is a host name) and the host name in 50
+// bytes; and its account item (4363): the user name in 50 bytes, the
+// password in 20.
+std::vector<uint8_t> NetLinkServerItem(const std::vector<uint8_t>& address, uint16_t port, const std::string& host);
+std::vector<uint8_t> NetLinkAccountItem(const std::string& user, const std::string& password);
 
 // One command frame as the receiver received it.
 struct ReceivedCommand {
