@@ -27,13 +27,8 @@ namespace {
 
 using guitest::ReceiverGuiTest;
 using Bytes = std::vector<uint8_t>;
+using namespace guitest::netitems;
 
-// The new protocol's network link items.
-constexpr uint16_t kAddress = 4355;
-constexpr uint16_t kServerType = 4356;
-constexpr uint16_t kAutoOpen = 4361;
-constexpr uint16_t kMountPoint = 4362;
-constexpr uint16_t kAccount = 4363;
 // The old modem's server request: address text, 00, port (2 bytes, high
 // first), protocol.
 constexpr int kServerRequest = 114;

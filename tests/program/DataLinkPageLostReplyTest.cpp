@@ -30,16 +30,7 @@ namespace {
 using guitest::ReceiverGuiTest;
 using Bytes = std::vector<uint8_t>;
 using Items = std::multimap<uint16_t, Bytes>;
-
-// The new protocol's network link items, and the modem's two items the
-// login mode 1 also sets.
-constexpr uint16_t kAddress = 4355;
-constexpr uint16_t kServerType = 4356;
-constexpr uint16_t kAutoOpen = 4361;
-constexpr uint16_t kMountPoint = 4362;
-constexpr uint16_t kAccount = 4363;
-constexpr uint16_t kModemAutoDial = 5129;
-constexpr uint16_t kModemAutoPowerOn = 5130;
+using namespace guitest::netitems;
 
 // The old modem's queries whose replies a row loses, and its requests:
 // radio mode 96, work mode 93, server by name 114, base id 94, the setting

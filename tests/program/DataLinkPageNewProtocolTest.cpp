@@ -23,15 +23,8 @@ namespace {
 
 using guitest::ReceiverGuiTest;
 using Bytes = std::vector<uint8_t>;
+using namespace guitest::netitems;
 
-// Item ids of the network link.
-constexpr uint16_t kAddress = 4355;
-constexpr uint16_t kServerType = 4356;
-constexpr uint16_t kAutoOpen = 4361;
-constexpr uint16_t kMountPoint = 4362;
-constexpr uint16_t kAccount = 4363;
-constexpr uint16_t kModemAutoDial = 5129;
-constexpr uint16_t kModemAutoPowerOn = 5130;
 // Settings go by even operation codes.
 constexpr unsigned kSetOperationParity = 0;
 

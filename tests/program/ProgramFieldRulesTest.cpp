@@ -269,12 +269,7 @@ TEST_F(FieldRulesFormTest, ASavedServersMountPointTheReceiverCannotTakeIsToldWhe
 // point "BM01" at 1.5 m.
 class FieldRulesStaticTest : public WorkPageTest {
 protected:
-    void configureSim(sim::SimSettings& s) override {
-        s.staticPoint.name = "BM01";
-        s.staticPoint.antennaHeight = 1.5f;
-        s.staticPoint.antennaCode = 3;
-        s.staticPoint.surveyTo = 1;
-    }
+    void configureSim(sim::SimSettings& s) override { guitest::PointBM01(s); }
     Static* page() const { return static_cast<Static*>(window_->page(QStringLiteral("Static"))); }
     QCheckBox* advance() const { return window_->findChild<QCheckBox*>(QStringLiteral("checkBox_advance")); }
     void open() {

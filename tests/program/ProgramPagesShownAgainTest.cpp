@@ -14,6 +14,7 @@
 #include "program/pages/RTK.h"
 #include "program/pages/Static.h"
 #include "tests/program/ProgramGuiSupport.h"
+#include "tests/program/WorkPagesSupport.h"
 #include "tests/sim/SimRadioModules.h"
 
 #include <QCheckBox>
@@ -198,15 +199,7 @@ const PageCase kCases[] = {
     {
         "Rtk",
         "RTK",
-        [](sim::SimSettings& s) {
-            s.deviceInfo.outputMode = 1;
-            s.deviceInfo.startType = 1;
-            s.deviceInfo.autoBaseDist = 500;
-            s.deviceInfo.transmitPort = 2;
-            s.deviceInfo.transmitFormat = 3;
-            s.deviceInfo.rtkElevMask = 13;
-            s.deviceInfo.positionRate = 5;
-        },
+        guitest::AutomaticBase,
         [](const PagesShownAgainTest& t) {
             return QStringList{t.text("comboBox_outPut"),  t.text("comboBox_startWay"), t.line("leDis"),
                                t.text("comboBox_sendPort"), t.text("comboBox_diffMode"), t.line("lineEdit_elevMask"),
@@ -240,12 +233,7 @@ const PageCase kCases[] = {
     {
         "InternalRecording",
         "Static",
-        [](sim::SimSettings& s) {
-            s.deviceInfo.recordType = 1;
-            s.deviceInfo.recordPeriod = 128;
-            s.deviceInfo.recordInterval = 250;
-            s.deviceInfo.recordElevMask = 12;
-        },
+        guitest::WeekOfRecording,
         [](const PagesShownAgainTest& t) {
             return QStringList{t.text("comboBox_record_method"), t.text("comboBox_record_period"),
                                t.text("comboBox_sample_gap"), t.line("leMask")};

@@ -39,17 +39,7 @@ std::vector<SentFrame> Joined(std::vector<SentFrame> first, const std::vector<Se
 
 class RtkPageTest : public WorkPageTest {
 protected:
-    // An automatic base 500 m away sending RTCM3 through "GPRS Or UHF", raw
-    // data at 5 Hz above 13 degrees.
-    void configureSim(sim::SimSettings& s) override {
-        s.deviceInfo.outputMode = 1;
-        s.deviceInfo.startType = 1;
-        s.deviceInfo.autoBaseDist = 500;
-        s.deviceInfo.transmitPort = 2;
-        s.deviceInfo.transmitFormat = 3;
-        s.deviceInfo.rtkElevMask = 13;
-        s.deviceInfo.positionRate = 5;
-    }
+    void configureSim(sim::SimSettings& s) override { guitest::AutomaticBase(s); }
     RTK* page() const { return static_cast<RTK*>(window_->page(QStringLiteral("RTK"))); }
     void open() {
         clickMenu("RTK");

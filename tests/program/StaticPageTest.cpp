@@ -16,18 +16,10 @@ using guitest::WorkPageTest;
 
 class StaticPageTest : public WorkPageTest {
 protected:
-    // Values with items of their own: one week is 128 and 2 Hz is 250 on
-    // the receiver.
     void configureSim(sim::SimSettings& s) override {
-        s.deviceInfo.recordType = 1;
-        s.deviceInfo.recordPeriod = 128;
-        s.deviceInfo.recordInterval = 250;
-        s.deviceInfo.recordElevMask = 12;
+        guitest::WeekOfRecording(s);
+        guitest::PointBM01(s);
         s.deviceInfo.memorySize = 3;
-        s.staticPoint.name = "BM01";
-        s.staticPoint.antennaHeight = 1.5f;
-        s.staticPoint.antennaCode = 3;  // "Q700G" in the antenna table
-        s.staticPoint.surveyTo = 1;     // vertical
     }
     Static* page() const { return static_cast<Static*>(window_->page(QStringLiteral("Static"))); }
     QCheckBox* advance() const { return window_->findChild<QCheckBox*>(QStringLiteral("checkBox_advance")); }

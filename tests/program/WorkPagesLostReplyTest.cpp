@@ -140,16 +140,9 @@ protected:
 
 class RtkLostReplyTest : public LostReplyPageTest {
 protected:
-    // Firmware 8: an automatic base 500 m away sending RTCM3 through "GPRS
-    // Or UHF", raw data at 5 Hz above 13 degrees.
+    // Firmware 8, an automatic base.
     void configureSim(sim::SimSettings& s) override {
-        s.deviceInfo.outputMode = 1;
-        s.deviceInfo.startType = 1;
-        s.deviceInfo.autoBaseDist = 500;
-        s.deviceInfo.transmitPort = 2;
-        s.deviceInfo.transmitFormat = 3;
-        s.deviceInfo.rtkElevMask = 13;
-        s.deviceInfo.positionRate = 5;
+        guitest::AutomaticBase(s);
         base_ = s;
     }
     const char* command() const override { return "RTK"; }
@@ -251,17 +244,9 @@ TEST_F(RtkLostReplyTest, SetWritesWhatWasReportedOrEnteredAndAsksForTheRest) {
 
 class StaticLostReplyTest : public LostReplyPageTest {
 protected:
-    // Automatic recording for a week at 2 Hz above 12 degrees; point "BM01",
-    // 1.5 m, antenna 3, vertical.
     void configureSim(sim::SimSettings& s) override {
-        s.deviceInfo.recordType = 1;
-        s.deviceInfo.recordPeriod = 128;
-        s.deviceInfo.recordInterval = 250;
-        s.deviceInfo.recordElevMask = 12;
-        s.staticPoint.name = "BM01";
-        s.staticPoint.antennaHeight = 1.5f;
-        s.staticPoint.antennaCode = 3;
-        s.staticPoint.surveyTo = 1;
+        guitest::WeekOfRecording(s);
+        guitest::PointBM01(s);
         base_ = s;
     }
     const char* command() const override { return "Static"; }

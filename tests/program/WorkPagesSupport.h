@@ -30,6 +30,36 @@ inline std::ostream& operator<<(std::ostream& os, const SentFrame& f) {
 
 inline std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
+// A receiver set as an automatic base 500 m away sending RTCM3 through "GPRS
+// Or UHF", raw data at 5 Hz above 13 degrees.
+inline void AutomaticBase(sim::SimSettings& s) {
+    s.deviceInfo.outputMode = 1;
+    s.deviceInfo.startType = 1;
+    s.deviceInfo.autoBaseDist = 500;
+    s.deviceInfo.transmitPort = 2;
+    s.deviceInfo.transmitFormat = 3;
+    s.deviceInfo.rtkElevMask = 13;
+    s.deviceInfo.positionRate = 5;
+}
+
+// Automatic recording for a week at 2 Hz above 12 degrees; values with
+// items of their own: one week is 128 and 2 Hz is 250 on the receiver.
+inline void WeekOfRecording(sim::SimSettings& s) {
+    s.deviceInfo.recordType = 1;
+    s.deviceInfo.recordPeriod = 128;
+    s.deviceInfo.recordInterval = 250;
+    s.deviceInfo.recordElevMask = 12;
+}
+
+// The static point "BM01", antenna 1.5 m high, antenna 3 ("Q700G" in the
+// antenna table), measured vertically.
+inline void PointBM01(sim::SimSettings& s) {
+    s.staticPoint.name = "BM01";
+    s.staticPoint.antennaHeight = 1.5f;
+    s.staticPoint.antennaCode = 3;
+    s.staticPoint.surveyTo = 1;
+}
+
 class WorkPageTest : public ReceiverGuiTest {
 protected:
     // What the receiver is before the program connects.
