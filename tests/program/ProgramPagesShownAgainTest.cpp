@@ -24,6 +24,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -195,6 +196,12 @@ bool Letters(const sim::ReceivedCommand& c, const char* letters, int first = -1)
     return c.letters == letters && (first < 0 || (!c.payload.empty() && c.payload[0] == first));
 }
 
+// A board command relayed to the GNSS board whose line begins with `start`.
+bool BoardLine(const sim::ReceivedCommand& c, std::string_view start) {
+    return Letters(c, "RZ") && std::string_view(reinterpret_cast<const char*>(c.payload.data()), c.payload.size())
+                                       .substr(0, start.size()) == start;
+}
+
 const PageCase kCases[] = {
     {
         "Rtk",
@@ -214,8 +221,11 @@ const PageCase kCases[] = {
             t.choose("comboBox_output_freq", 11);
         },
         "Set",
-        // The board's position log goes last.
-        [](const sim::ReceivedCommand& c) { return Letters(c, "RZ") && c.payload.size() > 4 && c.payload[0] == 'l'; },
+        // The board's position log goes last. The elevation mask's own
+        // board lines (its cutoff and a "log psrdopb") go first, with the
+        // settings and the rate after them: the receiver must not be changed
+        // below before they are all in.
+        [](const sim::ReceivedCommand& c) { return BoardLine(c, "log bestpos"); },
         {"Normal", "Auto Base", "1234", "Cable", "RTCM3.2", "20", "2Hz"},
         [](sim::SimSettings& s) {
             s.deviceInfo.outputMode = 1;
