@@ -469,6 +469,25 @@ TEST_F(JSettingsTest, AFailedSaveReportsOneWithItsReasonAndKeepsTheOldFile) {
     EXPECT_EQ(lost.saveError(), ENOTDIR);
 }
 
+// A settings folder that cannot be made (the program folder is not the
+// user's to write) fails the save with that reason, not with the missing
+// folder's "No such file or directory", and leaves nothing behind.
+TEST_F(JSettingsTest, AFolderThatCannotBeMadeFailsTheSaveWithItsOwnReason) {
+    ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
+    const std::string got = ordinaryuser::Run([&] {
+        JSettings s(wpath("configs/t.brt"), L"k");
+        s.setValue(L"v", int32_t(1));
+        const int32_t saved = s.save();
+        const std::string out = std::to_string(saved) + " " + std::to_string(s.saveError());
+        s.setReadOnly(true);  // the store's end would only try again
+        return out;
+    });
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    if (ordinaryuser::CannotRun(got)) GTEST_SKIP() << got;
+    EXPECT_EQ(got, "1 " + std::to_string(EACCES));
+    EXPECT_FALSE(exists(path("configs")));
+}
+
 // A save replaces the file with a new one: the new file keeps the old one's
 // owner, group and mode, so that a save by root (through sudo) never leaves
 // the owner a file he cannot read. A file that cannot be read is refused

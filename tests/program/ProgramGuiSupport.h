@@ -40,7 +40,6 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
