@@ -827,8 +827,7 @@ bool DataChain_Net::confirmLoginWrittenWhole() {
         return true;
     return QMessageBox::question(this, tr("Warning"),
                                  tr("The receiver did not report its NTRIP login. Set writes the mount point, user "
-                                    "name and password as shown; an empty field erases what the receiver "
-                                    "holds.\nSet them?"),
+                                    "name and password as shown, empty fields too.\nSet them?"),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
