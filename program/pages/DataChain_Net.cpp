@@ -183,6 +183,9 @@ void DataChain_Net::setFormEnabled(bool on) {
              ui_->comboBox_sourceList, ui_->getsourceButton, ui_->lineEdit_BaseID, ui_->lineEdit_guestName,
              ui_->lineEdit_psw, ui_->checkBox_autoLog, ui_->comboBox_WorkMode})
         w->setEnabled(on);
+    // Shown, so that a saved relay server keeps its base id, but not taken
+    // where the receiver has no place for it.
+    ui_->lineEdit_BaseID->setEnabled(on && takesBaseId());
     ui_->checkBox_save->setEnabled(on && !ui_->comboBox_server->currentText().isEmpty());
 }
 
@@ -302,6 +305,9 @@ DataChain_Net::IP_ADRES DataChain_Net::addressRecord(const QString& text, bool a
 // The old modem takes a host name where it holds its server as text; the new
 // protocol's server item always has a place for one.
 bool DataChain_Net::takesHostName() const { return addressAsText_ || DeviceManager::instance()->newProtocol(); }
+
+// The new protocol's network link has no item for a base id.
+bool DataChain_Net::takesBaseId() const { return !DeviceManager::instance()->newProtocol(); }
 
 int DataChain_Net::hostNameField() const {
     return DeviceManager::instance()->newProtocol() ? kNetLinkHostField : kAddressField;
@@ -531,8 +537,10 @@ bool DataChain_Net::requiredFieldsPresent() {
     if (!fetchingSource_) {
         const int protocol = currentData(ui_->comboBox_protocol);
         const bool rover = currentData(ui_->comboBox_WorkMode) == kModeRover;
-        // The base id is asked for only where the form shows it.
-        if (protocol == kProtocolZelt && rover) require(ui_->lineEdit_BaseID, ui_->lineEdit_BaseID->text().isEmpty());
+        // The base id is asked for only where the form shows it and the
+        // receiver takes it.
+        if (protocol == kProtocolZelt && rover && takesBaseId())
+            require(ui_->lineEdit_BaseID, ui_->lineEdit_BaseID->text().isEmpty());
         // Wherever the login rows show (an NTRIP client, or a login the
         // receiver reported under a protocol it did not), the mount point is
         // asked for: a new caster empties the Source box, and an empty one
@@ -730,6 +738,14 @@ void DataChain_Net::onLoginMode() {
 
 void DataChain_Net::buildLogin(cors_info& login) const {
     std::memset(&login, 0, sizeof login);
+    // Where the login rows are hidden (a relay or TCP server, a base) the
+    // user neither sees nor enters the login, whatever a saved server or an
+    // earlier protocol left in them: it goes back as the receiver holds it.
+    // A part it did not report is not written (partsToWrite).
+    if (!loginShown()) {
+        DeviceManager::instance()->corsInfo(login);
+        return;
+    }
     putField(login.mountPoint, sizeof login.mountPoint, ui_->comboBox_sourceList->currentText().toLatin1());
     putField(login.userName, sizeof login.userName, ui_->lineEdit_guestName->text().toLatin1());
     putField(login.password, sizeof login.password, ui_->lineEdit_psw->text().toLatin1());
@@ -761,7 +777,15 @@ void DataChain_Net::buildLink(WirelessInfo& link) {
     }
     link.port = portNumber(ui_->lineEdit_port);
     link.protocol = uint32_t(currentData(ui_->comboBox_protocol, kProtocolZelt));
-    const QByteArray baseId = ui_->lineEdit_BaseID->text().toLatin1().left(kBaseIdField);
+    // A hidden base id (a caster's or TCP server's form, a base's) goes back
+    // as the receiver reported it: a saved server chosen from the list must
+    // not change it unseen.
+    QByteArray baseId = ui_->lineEdit_BaseID->text().toLatin1().left(kBaseIdField);
+    if (!ui_->lineEdit_BaseID->isVisibleTo(this) && !(unreportedParts() & DeviceManager::NetLinkServerType)) {
+        WirelessInfo held{};
+        DeviceManager::instance()->gprsInfo(held);
+        baseId = QByteArray(held.baseId, qsizetype(::strnlen(held.baseId, sizeof held.baseId)));
+    }
     putField(link.baseId, sizeof link.baseId, baseId);
     baseIdLength_ = int(baseId.size());
 }
@@ -781,6 +805,9 @@ unsigned DataChain_Net::partsToWrite() const {
     if ((missing & DeviceManager::NetLinkAccount) && ui_->lineEdit_guestName->text().isEmpty() &&
         ui_->lineEdit_psw->text().isEmpty())
         parts &= ~unsigned(DeviceManager::NetLinkAccount);
+    // A hidden login goes as the receiver reported it (buildLogin): what it
+    // did not report is not written, whatever the hidden rows hold.
+    if (!loginShown()) parts &= ~(missing & unsigned(DeviceManager::NetLinkLogin));
     return parts;
 }
 
@@ -799,8 +826,8 @@ bool DataChain_Net::confirmLoginWrittenWhole() {
         !ui_->lineEdit_psw->text().isEmpty())
         return true;
     return QMessageBox::question(this, tr("Warning"),
-                                 tr("The receiver did not report its NTRIP login. The mount point, user name and "
-                                    "password are set together as shown, an empty one empty.\nSet them?"),
+                                 tr("The receiver did not report its NTRIP login. Set writes the mount point, user "
+                                    "name and password as shown, empty fields too.\nSet them?"),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -811,15 +838,6 @@ void DataChain_Net::sendSettings() {
     buildLink(link);
     const unsigned loginMode = ui_->checkBox_autoLog->isChecked() ? 1u : 0u;
     const unsigned parts = partsToWrite();
-    // Where the login rows are hidden the user cannot see the mount point:
-    // one the form emptied (a new caster) goes back as the receiver reported
-    // it, never empty.
-    if (!loginShown() && ui_->comboBox_sourceList->currentText().isEmpty() &&
-        !(unreportedParts() & DeviceManager::NetLinkMountPoint)) {
-        cors_info reported{};
-        DeviceManager::instance()->corsInfo(reported);
-        std::memcpy(login.mountPoint, reported.mountPoint, sizeof login.mountPoint);
-    }
     DeviceManager::instance()->setGprsParams(FJParse::Gprs_Modle(link.workMode), unsigned(baseIdLength_), link,
                                              loginMode, login, typedHostName(), parts);
 }

@@ -139,6 +139,9 @@ private:
     // and login together are too long for the receiver.
     bool loginLengthValid(QStringList* refused);
     bool takesHostName() const;
+    // False where the receiver has no place for a base id: the field is then
+    // shown disabled, neither asked for nor taken as set.
+    bool takesBaseId() const;
     // The longest host name the receiver's server field takes: 32 bytes on
     // the old modem, 50 on the new protocol.
     int hostNameField() const;

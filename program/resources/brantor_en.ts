@@ -525,9 +525,9 @@ is beyond %1!</translation>
 %2</translation>
     </message>
     <message>
-        <source>The receiver did not report its NTRIP login. The mount point, user name and password are set together as shown, an empty one empty.
+        <source>The receiver did not report its NTRIP login. Set writes the mount point, user name and password as shown, empty fields too.
 Set them?</source>
-        <translation>The receiver did not report its NTRIP login. The mount point, user name and password are set together as shown, an empty one empty.
+        <translation>The receiver did not report its NTRIP login. Set writes the mount point, user name and password as shown, empty fields too.
 Set them?</translation>
     </message>
 </context>
