@@ -362,6 +362,9 @@ struct CallsignCase {
     const char* message;
     QString refused;  // Set's refusal (then nothing is sent), or none
     std::vector<Sent> written;
+    // The lost reply comes after the read gave up on it (asked again for
+    // another page, say): the form does not take it up.
+    bool late = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const CallsignCase& c) { return os << c.name; }
@@ -395,6 +398,12 @@ TEST_P(CallsignReadTest, AnUnreadStateAndIntervalShowAsNoneAndAreNeverWrittenAsO
         if (HasFatalFailure()) return;
         ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
         EXPECT_EQ(watcher_.messages[0].text, told);
+    }
+    if (c.late) {
+        sim_.Update([](sim::SimSettings& s) { s.unansweredModules.clear(); });
+        DeviceManager* manager = DeviceManager::instance();
+        manager->sendRadioCallsign();
+        ASSERT_TRUE(waitFor([&] { return manager->reported(DeviceManager::RadioCallsign); }));
     }
 
     // The call sign page shows what the receiver reported, or nothing.
@@ -474,6 +483,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The page opened and left as it showed: no call sign is written.
         CallsignCase{"LostOnFirstVisitLeftAsShown", CallsignRead::LostOnFirstVisit, nullptr, nullptr, nullptr, {},
                      WithoutCallsign()},
+        // Reported only after the read gave up on it: not shown, so not
+        // written (and never as the empty record the form holds).
+        CallsignCase{"LostOnFirstVisitReplyCameLate", CallsignRead::LostOnFirstVisit, nullptr, nullptr, nullptr,
+                     {}, WithoutCallsign(), true},
         // State and interval chosen, the unread message left empty: the
         // station's message would go out as none.
         CallsignCase{"LostOnFirstVisitMessageLeftEmpty", CallsignRead::LostOnFirstVisit, "On", "5", nullptr,
