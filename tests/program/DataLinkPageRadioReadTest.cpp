@@ -494,4 +494,51 @@ INSTANTIATE_TEST_SUITE_P(
                      {}}),
     [](const ::testing::TestParamInfo<CallsignCase>& info) { return std::string(info.param.name); });
 
+// --- The simulated receiver's radio for trying by hand -----------------------
+
+// brantor-sim --radio-module 8 --unanswered ID: the program asks the radio
+// for the value and tells it unread by its name.
+struct HandTriedCase {
+    uint8_t query;
+    uint32_t formBit;
+    const char* told;
+};
+
+std::ostream& operator<<(std::ostream& os, const HandTriedCase& c) { return os << int(c.query); }
+
+class SimulatedRadioTest : public RadioFormTest<HandTriedCase> {};
+
+TEST_P(SimulatedRadioTest, ATypeEightRadioIsAskedEachValueALostReplyTells) {
+    const HandTriedCase& c = GetParam();
+    startWindow();
+    sim_.Update([&](sim::SimSettings& s) {
+        ASSERT_TRUE(sim::PlayRadioModule(s, 8));
+        s.unansweredModules = {c.query};
+    });
+    connectThroughPage(false, 9600);
+    ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
+    watcher_.messages.clear();  // "Successfully connected"
+    clickMenu("DataLink");
+    ASSERT_EQ(window_->currentPage(), page());
+    endTheReadMissing({c.query}, c.formBit);
+    waitForTheRead(true);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(page()->radioPage()->requestedMask(), DataChain_Radio::kPowerBit | DataChain_Radio::kSensitivityBit |
+                                                        DataChain_Radio::kSpacingBit | DataChain_Radio::kFecBit |
+                                                        DataChain_Radio::kCallsignBit);
+    ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+    EXPECT_EQ(watcher_.messages[0].text, QString::fromLatin1(kTold).arg(QLatin1String(c.told)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimulatedRadioTest,
+                         ::testing::Values(HandTriedCase{118, DataChain_Radio::kPowerBit, "power"},
+                                           HandTriedCase{129, DataChain_Radio::kSensitivityBit, "sensitivity"},
+                                           HandTriedCase{131, DataChain_Radio::kFecBit, "FEC"},
+                                           HandTriedCase{137, DataChain_Radio::kSpacingBit,
+                                                         "channel spacing, frequency"},
+                                           HandTriedCase{145, DataChain_Radio::kCallsignBit, "call sign"}),
+                         [](const ::testing::TestParamInfo<HandTriedCase>& info) {
+                             return "Unanswered" + std::to_string(info.param.query);
+                         });
+
 }  // namespace
