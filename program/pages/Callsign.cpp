@@ -41,25 +41,30 @@ QLineEdit* Callsign::intervalField() const { return ui_->lineEdit_callsign_inter
 QLineEdit* Callsign::messageField() const { return ui_->lineEdit_callsign_message; }
 
 void Callsign::setParams(QHash<QString, QVariant>& params) {
-    const bool state = params.value(QStringLiteral("CSState")).toBool();
-    const int interval = params.value(QStringLiteral("CSInterval")).toInt();
+    // A state or an interval that comes without its key was not read: it
+    // shows as none, not as "Off" or 0, which the receiver never reported.
+    const QVariant state = params.value(QStringLiteral("CSState"));
+    const QVariant interval = params.value(QStringLiteral("CSInterval"));
     const int length = std::max(0, params.value(QStringLiteral("CSLength")).toInt());
     const QString message = params.value(QStringLiteral("CSMessage")).toString().left(length);
-    ui_->comboBox_callsign_state->setCurrentIndex(ui_->comboBox_callsign_state->findData(state));
-    ui_->lineEdit_callsign_interval->setText(QString::number(interval));
+    QComboBox* stateBox = ui_->comboBox_callsign_state;
+    stateBox->setCurrentIndex(state.isValid() ? stateBox->findData(state.toBool()) : -1);
+    ui_->lineEdit_callsign_interval->setText(interval.isValid() ? QString::number(interval.toInt()) : QString());
     ui_->lineEdit_callsign_message->setText(message);
 }
 
 void Callsign::onBack() {
-    const bool state = ui_->comboBox_callsign_state->currentData().toBool();
-    const int interval = ui_->lineEdit_callsign_interval->text().toInt();
+    const QVariant state = ui_->comboBox_callsign_state->currentData();
+    const QString interval = ui_->lineEdit_callsign_interval->text();
     // The radio takes the message as one byte per character: a character
     // that Latin-1 lacks goes as '?'.
     const QByteArray bytes = ui_->lineEdit_callsign_message->text().left(kMessageLength).toLatin1();
     const QString message = QString::fromLatin1(bytes);
     params.clear();
-    params.insert(QStringLiteral("CSState"), state);
-    params.insert(QStringLiteral("CSInterval"), interval);
+    // No state chosen and an empty interval are handed back as none: the
+    // data link page then writes no call sign made up of them.
+    if (state.isValid()) params.insert(QStringLiteral("CSState"), state.toBool());
+    if (!interval.isEmpty()) params.insert(QStringLiteral("CSInterval"), interval.toInt());
     params.insert(QStringLiteral("CSMessage"), message);
     params.insert(QStringLiteral("CSLength"), int(message.size()));
     params.insert(QStringLiteral("InSetting"), true);

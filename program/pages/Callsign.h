@@ -12,7 +12,9 @@ class Callsign;
 // The page "Call Sign": whether the internal radio sends its call sign,
 // every how many minutes, and the message. It talks to no receiver: the data
 // link page hands the values in through the parameter map, and the page
-// hands the edited values back the same way when the user leaves it.
+// hands the edited values back the same way when the user leaves it. A state
+// or interval not handed in (the receiver did not report them) shows as none
+// and goes back as none until the user enters one.
 class Callsign : public Widget {
     Q_OBJECT
 

@@ -226,10 +226,16 @@ bool DataChain::validate() {
     QList<int> results;
     const QVariant data = ui_->cbDataChain->currentData();
     results.push_back(ui_->cbDataChain->currentIndex() >= 0 ? 1 : 0);
-    if (data.isValid() && data.toInt() != 0 && ui_->cbDataChain->currentIndex() > 0) results.push_back(radio_->check());
+    const bool radio = data.isValid() && data.toInt() != 0 && ui_->cbDataChain->currentIndex() > 0;
+    if (radio) results.push_back(radio_->check());
     if (data.isValid() && data.toInt() == 0) results.push_back(net_->checkInput());
     if (results.contains(0)) {
-        QMessageBox::warning(this, tr("Warning"), tr("Please enter parameters!"), QMessageBox::Ok);
+        // The call sign's parts are entered on a page of their own, where no
+        // mark is seen from here: they are named.
+        QString text = tr("Please enter parameters!");
+        const QString callsign = radio ? radio_->callsignRefusal() : QString();
+        if (!callsign.isEmpty()) text += QLatin1Char('\n') + callsign;
+        QMessageBox::warning(this, tr("Warning"), text, QMessageBox::Ok);
         return false;
     }
     return !results.contains(-1);
@@ -257,12 +263,17 @@ void DataChain::onSetTimeout() {
 
 void DataChain::onCallsign() {
     const DataChain_Radio::Radio_Callsign record = radio_->callsign;
+    const unsigned held = radio_->callsignHeld();
     // The record's length byte comes from the receiver: at most the
     // characters the text area holds.
-    const int length = std::clamp<int>(uint8_t(record.message[kCallsignLengthByte]), 0, kCallsignChars);
+    const int length = (held & DataChain_Radio::CallsignMessage)
+                           ? std::clamp<int>(uint8_t(record.message[kCallsignLengthByte]), 0, kCallsignChars)
+                           : 0;
     params.clear();
-    params.insert(QStringLiteral("CSState"), record.state != 0);
-    params.insert(QStringLiteral("CSInterval"), int(record.interval));
+    // A state or interval the receiver did not report goes without its key:
+    // the call sign page shows it as not read, not as "Off" or 0.
+    if (held & DataChain_Radio::CallsignState) params.insert(QStringLiteral("CSState"), record.state != 0);
+    if (held & DataChain_Radio::CallsignInterval) params.insert(QStringLiteral("CSInterval"), int(record.interval));
     params.insert(QStringLiteral("CSMessage"), QString::fromLatin1(record.message, length));
     params.insert(QStringLiteral("CSLength"), length);
     emit command(QStringLiteral("Callsign"));
@@ -271,21 +282,39 @@ void DataChain::onCallsign() {
 void DataChain::setParams(QHash<QString, QVariant>& settings) {
     DataChain_Radio::Radio_Callsign& record = radio_->callsign;
     const DataChain_Radio::Radio_Callsign before = record;
-    record.state = settings.value(QStringLiteral("CSState")).toBool() ? 1 : 0;
-    record.interval = decltype(record.interval)(settings.value(QStringLiteral("CSInterval")).toInt());
+    const unsigned heldBefore = radio_->callsignHeld();
+    unsigned held = 0;
+    // The call sign page hands back a state and an interval only when it
+    // shows one (reported, or chosen there); without its key a part keeps
+    // holding no value, rather than becoming "off" or 0.
+    const QVariant state = settings.value(QStringLiteral("CSState"));
+    if (state.isValid()) {
+        record.state = state.toBool() ? 1 : 0;
+        held |= DataChain_Radio::CallsignState;
+    }
+    const QVariant interval = settings.value(QStringLiteral("CSInterval"));
+    if (interval.isValid()) {
+        record.interval = decltype(record.interval)(interval.toInt());
+        held |= DataChain_Radio::CallsignInterval;
+    }
     const QByteArray message = settings.value(QStringLiteral("CSMessage")).toString().toLatin1();
     // Never more than the record holds, nor more than the text brings.
     const int length = std::min({std::max(0, settings.value(QStringLiteral("CSLength")).toInt()),
                                  int(message.size()), kCallsignChars});
     std::copy_n(message.constData(), length, record.message);
     record.message[kCallsignLengthByte] = char(length);
+    // An empty message is the receiver's when it reported one; otherwise it
+    // is none.
+    if (length > 0 || (heldBefore & DataChain_Radio::CallsignMessage)) held |= DataChain_Radio::CallsignMessage;
     radio_->inSetting = settings.value(QStringLiteral("InSetting")).toBool();
     // Back from the call sign page: a call sign the user changed there is
     // theirs to write, even when the receiver did not report one.
     const auto text = [](const DataChain_Radio::Radio_Callsign& r) {
         return std::string_view(r.message, std::min<size_t>(uint8_t(r.message[kCallsignLengthByte]), kCallsignChars));
     };
-    if (radio_->inSetting &&
-        (record.state != before.state || record.interval != before.interval || text(record) != text(before)))
-        radio_->enterCallsign();
+    const bool changed = held != heldBefore ||
+                         ((held & DataChain_Radio::CallsignState) && record.state != before.state) ||
+                         ((held & DataChain_Radio::CallsignInterval) && record.interval != before.interval) ||
+                         text(record) != text(before);
+    if (radio_->inSetting && changed) radio_->enterCallsign(held);
 }

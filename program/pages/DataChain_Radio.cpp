@@ -209,6 +209,7 @@ void DataChain_Radio::resetForm() {
     ui_->checkBox_fec->setCheckState(Qt::PartiallyChecked);
     callsign = Radio_Callsign{};
     callsignEntered_ = false;
+    callsignHeld_ = 0;
 
     connect(protocol, &QComboBox::currentIndexChanged, this, &DataChain_Radio::onStepAndProChanged);
     connect(spacing, &QComboBox::currentIndexChanged, this, &DataChain_Radio::onStepAndProChanged);
@@ -386,6 +387,10 @@ int DataChain_Radio::check() {
         require(frequency, frequencyHeld);
         if (spacingShown_) require(ui_->comboBox_freqstep, spacingHeld);
     }
+    // A call sign the user entered goes out whole: a state or interval the
+    // receiver did not report would go out as "off" and 0, a message as
+    // none, over the station's identification.
+    if (callsignEntered_ && callsignHeld_ != CallsignWhole) missing = true;
     if (missing) return 0;
     if (!frequencyHeld) return 1;
 
@@ -410,8 +415,8 @@ void DataChain_Radio::apply() {
     DeviceManager* manager = DeviceManager::instance();
     // A field holds a value only when the receiver reported it or the user
     // chose it: Set writes those, and leaves an empty one as the radio holds
-    // it. The call sign has no field here: it is written when it was
-    // reported or the user entered one.
+    // it. The call sign has no field here: it is written when the page holds
+    // it whole, as reported or as the user entered it.
     auto held = [](const QComboBox* box) { return box->currentIndex() >= 0 && !box->currentText().isEmpty(); };
     unsigned settings = 0;
     if (ui_->doubleSpinBox_currentFrq_RX->value() != 0.0) settings |= DeviceManager::RadioFrequency;
@@ -420,7 +425,7 @@ void DataChain_Radio::apply() {
     if (held(ui_->comboBox_baudrate)) settings |= DeviceManager::RadioBaud;
     if (held(ui_->comboBox_sensitivity)) settings |= DeviceManager::RadioSensitivity;
     if (ui_->checkBox_fec->checkState() != Qt::PartiallyChecked) settings |= DeviceManager::RadioFec;
-    if (callsignEntered_ || manager->reported(DeviceManager::RadioCallsign)) settings |= DeviceManager::RadioCallsign;
+    if (callsignHeld_ == CallsignWhole) settings |= DeviceManager::RadioCallsign;
     manager->setRadioParams(
         DeviceManager::Rdo_Mdl(itemCode(ui_->comboBox_protocol_radio)), ui_->doubleSpinBox_currentFrq_RX->value(),
         DeviceManager::Radio_Power(itemCode(ui_->comboBox_sendPower)),
@@ -509,8 +514,22 @@ void DataChain_Radio::onRadioCallsign() {
 }
 
 void DataChain_Radio::InitCallsign() {
-    callsign = DeviceManager::instance()->radioCallsign();
+    DeviceManager* manager = DeviceManager::instance();
+    // A call sign the receiver has not reported since it was last asked is
+    // not shown: an earlier read's would be taken for the radio's.
+    const bool reported = manager->reported(DeviceManager::RadioCallsign);
+    callsign = reported ? manager->radioCallsign() : Radio_Callsign{};
     clampCallsign(callsign);
+    callsignHeld_ = reported ? unsigned(CallsignWhole) : 0u;
+}
+
+QString DataChain_Radio::callsignRefusal() const {
+    if (!callsignEntered_ || callsignHeld_ == CallsignWhole) return {};
+    QStringList parts;
+    if (!(callsignHeld_ & CallsignState)) parts << tr("state");
+    if (!(callsignHeld_ & CallsignInterval)) parts << tr("interval");
+    if (!(callsignHeld_ & CallsignMessage)) parts << tr("message");
+    return tr("Call sign: enter its %1 on the Call Sign page.").arg(parts.join(QStringLiteral(", ")));
 }
 
 // ---------------------------------------------------------------------------

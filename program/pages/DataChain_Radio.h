@@ -84,13 +84,36 @@ public:
     // report (left empty, and not written unless the user chooses them),
     // and a reported frequency outside the radio's band.
     void tellRead();
+    // The parts of the call sign. The radio takes all three in one command,
+    // so a part the page does not hold would go out as 0 or empty over what
+    // the radio holds.
+    enum CallsignPart : unsigned {
+        CallsignState = 1,
+        CallsignInterval = 2,
+        CallsignMessage = 4,
+        CallsignWhole = 7,
+    };
+    // The parts of `callsign` that hold a value: every part once the
+    // receiver reported its call sign, none while it did not; after the call
+    // sign page, those the user left holding one. Set writes the call sign
+    // only when it is whole.
+    unsigned callsignHeld() const { return callsignHeld_; }
     // The user came back from the call sign page with a call sign of their
-    // own: Set writes it even when the receiver did not report one.
-    void enterCallsign() { callsignEntered_ = true; }
+    // own, whose parts in `held` hold a value: Set writes it even when the
+    // receiver did not report one, and refuses while a part is missing.
+    void enterCallsign(unsigned held) {
+        callsignEntered_ = true;
+        callsignHeld_ = held & CallsignWhole;
+    }
+    // The line Set's refusal adds for the parts of an entered call sign that
+    // hold no value (neither reported nor entered); empty when none is
+    // missing.
+    QString callsignRefusal() const;
     void watchReceiver(bool on);
     void setFieldsEnabled(bool enabled);
-    // 1 valid, 0 a field missing (marked red), -1 the frequency out of the
-    // radio's range (already told to the user).
+    // 1 valid, 0 a field missing (marked red, or a part of an entered call
+    // sign: see callsignRefusal), -1 the frequency out of the radio's range
+    // (already told to the user).
     int check();
     void apply();
     bool noReply() const { return receivedMask_ == 0; }
@@ -165,6 +188,7 @@ private:
     // Set while the reported protocol is being shown.
     bool loadingProtocol_ = false;
     bool callsignEntered_ = false;
+    unsigned callsignHeld_ = 0;
     RadioChannelStore channelStore_;
     SatelBaudrateConfig baudTable_;
     double freqStep_ = 0.0;

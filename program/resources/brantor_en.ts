@@ -642,6 +642,22 @@ Set refuses it until you enter one inside.</source>
 Set refuses it until you enter one inside.</translation>
     </message>
     <message>
+        <source>state</source>
+        <translation>state</translation>
+    </message>
+    <message>
+        <source>interval</source>
+        <translation>interval</translation>
+    </message>
+    <message>
+        <source>message</source>
+        <translation>message</translation>
+    </message>
+    <message>
+        <source>Call sign: enter its %1 on the Call Sign page.</source>
+        <translation>Call sign: enter its %1 on the Call Sign page.</translation>
+    </message>
+    <message>
         <source>Warning</source>
         <translation>Warning</translation>
     </message>

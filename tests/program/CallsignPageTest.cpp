@@ -104,6 +104,22 @@ TEST_F(CallsignPageTest, ValuesGoInAndComeBackThroughTheMainWindow) {
     EXPECT_EQ(page()->params.value(QStringLiteral("CSMessage")).toString(), QStringLiteral("K\u00e4?X"));
     EXPECT_EQ(page()->params.value(QStringLiteral("CSLength")), QVariant(4));
     EXPECT_EQ(page()->params.value(QStringLiteral("CSInterval")), QVariant(30));
+
+    // A state and an interval handed in without their keys were not read:
+    // none shows, and none goes back until one is entered.
+    open({{QStringLiteral("CSMessage"), QString()}, {QStringLiteral("CSLength"), 0}});
+    EXPECT_EQ(page()->stateField()->currentIndex(), -1);
+    EXPECT_EQ(page()->intervalField()->text(), QString());
+    page()->messageField()->setText(QStringLiteral("DL1XYZ"));
+    clickSoftKey(QStringLiteral("Ok"));
+    EXPECT_EQ(page()->params, (QHash<QString, QVariant>{{QStringLiteral("CSMessage"), QStringLiteral("DL1XYZ")},
+                                                        {QStringLiteral("CSLength"), 6},
+                                                        {QStringLiteral("InSetting"), true}}));
+    open({});
+    page()->stateField()->setCurrentIndex(page()->stateField()->findData(false));
+    clickSoftKey(QStringLiteral("Back"));
+    EXPECT_EQ(page()->params.value(QStringLiteral("CSState")), QVariant(false));
+    EXPECT_FALSE(page()->params.contains(QStringLiteral("CSInterval")));
 }
 
 }  // namespace

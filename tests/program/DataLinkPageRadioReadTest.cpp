@@ -3,7 +3,9 @@
 // ends, and exactly what an unchanged or edited Set then writes, for a
 // receiver at 20 kHz spacing on 463.10 MHz, protocol 3AS with FEC off, call
 // sign "on, 17, N0CALL-EMU7" and power 03 (0.5 w). A radio setting the
-// receiver did not report is never written unless the user chose it.
+// receiver did not report is never written unless the user chose it; the
+// call sign, which goes out whole, only once each of its parts was reported
+// or entered.
 
 #include "program/DeviceManager.h"
 #include "program/pages/Callsign.h"
@@ -62,6 +64,7 @@ constexpr char kTold[] = "Failed to get parameters: %1!\nThey are left empty and
 
 class RadioReadTest;
 
+// One case of the first table: the read on the first visit, then Set.
 struct Case {
     const char* name;
     // The receiver, changed from the one above.
@@ -76,7 +79,10 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
-class RadioReadTest : public guitest::DataLinkPageTestBase, public ::testing::WithParamInterface<Case> {
+// The receiver above, its window, and the radio form's read and write, for
+// the tables' cases (of type P).
+template <class P>
+class RadioFormTest : public guitest::DataLinkPageTestBase, public ::testing::WithParamInterface<P> {
 public:
     // For the cases' edits.
     using ReceiverGuiTest::clickSoftKey;
@@ -84,6 +90,28 @@ public:
     using ReceiverGuiTest::window_;
     using DataLinkPageTestBase::field;
     using DataLinkPageTestBase::page;
+
+    // The receiver above, changed by `change`, leaves the replies to the
+    // queries in `lost` (module ids) unanswered; the program connects to it.
+    void connectTo(const std::function<void(sim::SimSettings&)>& change, const std::set<uint8_t>& lost) {
+        sim_.Update([&](sim::SimSettings& s) {
+            ASSERT_TRUE(sim::SetRadioModule(s, 8));
+            s.radio.protocol = 8;
+            s.radio.spacing = 1;
+            s.radio.channel = 23155;
+            s.radio.fec = 0;
+            s.radio.power = 3;
+            s.radio.sensitivity = 1;
+            s.radio.callsignOn = 1;
+            s.radio.callsignInterval = 17;
+            s.radio.callsign = "N0CALL-EMU7";
+            if (change) change(s);
+            s.unansweredModules = lost;
+        });
+        connectThroughPage(false, 9600);
+        ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
+        watcher_.messages.clear();  // "Successfully connected"
+    }
 
     std::vector<Sent> radioCommands() const {
         std::vector<Sent> sent;
@@ -123,13 +151,20 @@ public:
         return out;
     }
     // With replies lost on purpose the read would end only by its time
-    // limit: once the lost ones were asked and every other asked value is
-    // in, the limit is run out at once.
-    void endTheReadMissing(uint32_t lost) {
+    // limit: once the receiver got the lost queries (since it last forgot
+    // what it got) and every other asked value is in, the limit is run out
+    // at once.
+    void endTheReadMissing(const std::set<uint8_t>& queries, uint32_t lost) {
+        auto asked = [&] {
+            std::set<uint8_t> got;
+            for (const auto& c : sim_.Received())
+                if (c.letters == "VS" && queries.count(uint8_t(c.moduleId))) got.insert(uint8_t(c.moduleId));
+            return got == queries;
+        };
         ASSERT_TRUE(waitFor(
             [&] {
                 DataChain_Radio* radio = page()->radioPage();
-                return page()->shownPage() == radio && (radio->requestedMask() & lost) == lost &&
+                return asked() && page()->shownPage() == radio && (radio->requestedMask() & lost) == lost &&
                        radio->receivedMask() == (radio->requestedMask() & ~lost);
             },
             30000))
@@ -164,31 +199,18 @@ public:
     }
 };
 
+class RadioReadTest : public RadioFormTest<Case> {};
+
 TEST_P(RadioReadTest, TellsWhatWasNotReadAndSetWritesOnlyWhatWasReadOrChosen) {
     const Case& c = GetParam();
     startWindow();
-    sim_.Update([&](sim::SimSettings& s) {
-        ASSERT_TRUE(sim::SetRadioModule(s, 8));
-        s.radio.protocol = 8;
-        s.radio.spacing = 1;
-        s.radio.channel = 23155;
-        s.radio.fec = 0;
-        s.radio.power = 3;
-        s.radio.sensitivity = 1;
-        s.radio.callsignOn = 1;
-        s.radio.callsignInterval = 17;
-        s.radio.callsign = "N0CALL-EMU7";
-        if (c.receiver) c.receiver(s);
-        s.unansweredModules = c.lost;
-    });
-    connectThroughPage(false, 9600);
-    ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
-    watcher_.messages.clear();  // "Successfully connected"
+    connectTo(c.receiver, c.lost);
+    if (HasFatalFailure()) return;
     // The first visit: no Get.
     clickMenu("DataLink");
     ASSERT_EQ(window_->currentPage(), page());
     const Lost lost = LostOf(c.lost);
-    if (!c.lost.empty()) endTheReadMissing(lost.formBits);
+    if (!c.lost.empty()) endTheReadMissing(c.lost, lost.formBits);
     waitForTheRead(!c.told.isEmpty());
     // The read was ended early, not the lost reply merely late: it never
     // came (the wait above lets a late one in).
@@ -318,5 +340,205 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {}, {kProtocol, kPower, kSensitivity, {136, {0}}, {109, {0xB8, 0x90}}, kFec, kCallsign}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// --- The call sign ------------------------------------------------------------
+
+// When the call sign's reply (145) is lost, if at all.
+enum class CallsignRead {
+    Answered,                // every reply comes on the first visit
+    LostOnFirstVisit,        // lost on the first visit, and no Get
+    LostAfterGet,            // lost on the first visit and again on Get
+    LostOnGetAfterAnswered,  // the first visit read it; Get's reply is lost
+};
+
+struct CallsignCase {
+    const char* name;
+    CallsignRead read;
+    // What the user enters on the call sign page (Ok, after the read):
+    // the state's item text, the interval and the message; nullptr leaves
+    // a field as shown.
+    const char* state;
+    const char* interval;
+    const char* message;
+    QString refused;  // Set's refusal (then nothing is sent), or none
+    std::vector<Sent> written;
+    // The lost reply comes after the read gave up on it (asked again for
+    // another page, say): the form does not take it up.
+    bool late = false;
+};
+
+std::ostream& operator<<(std::ostream& os, const CallsignCase& c) { return os << c.name; }
+
+class CallsignReadTest : public RadioFormTest<CallsignCase> {};
+
+TEST_P(CallsignReadTest, AnUnreadStateAndIntervalShowAsNoneAndAreNeverWrittenAsOffAndZero) {
+    const CallsignCase& c = GetParam();
+    const bool lostFirst = c.read == CallsignRead::LostOnFirstVisit || c.read == CallsignRead::LostAfterGet;
+    const bool get = c.read == CallsignRead::LostAfterGet || c.read == CallsignRead::LostOnGetAfterAnswered;
+    const QString told = QString::fromLatin1(kTold).arg("call sign");
+    startWindow();
+    connectTo({}, lostFirst ? std::set<uint8_t>{145} : std::set<uint8_t>{});
+    if (HasFatalFailure()) return;
+    clickMenu("DataLink");
+    ASSERT_EQ(window_->currentPage(), page());
+    if (lostFirst) endTheReadMissing({145}, DataChain_Radio::kCallsignBit);
+    waitForTheRead(lostFirst);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(watcher_.messages.size(), lostFirst ? 1u : 0u) << watcher_.describe().toStdString();
+    if (lostFirst) {
+        EXPECT_EQ(watcher_.messages[0].text, told);
+    }
+    if (get) {
+        sim_.Update([](sim::SimSettings& s) { s.unansweredModules = {145}; });
+        watcher_.messages.clear();
+        sim_.ClearReceived();
+        clickSoftKey(QStringLiteral("Get"));
+        endTheReadMissing({145}, DataChain_Radio::kCallsignBit);
+        waitForTheRead(true);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+        EXPECT_EQ(watcher_.messages[0].text, told);
+    }
+    if (c.late) {
+        sim_.Update([](sim::SimSettings& s) { s.unansweredModules.clear(); });
+        DeviceManager* manager = DeviceManager::instance();
+        manager->sendRadioCallsign();
+        ASSERT_TRUE(waitFor([&] { return manager->reported(DeviceManager::RadioCallsign); }));
+    }
+
+    // The call sign page shows what the receiver reported, or nothing.
+    QTest::mouseClick(page()->radioPage()->callsignButton(), Qt::LeftButton);
+    auto* callsign = static_cast<Callsign*>(window_->page(QStringLiteral("Callsign")));
+    ASSERT_EQ(window_->currentPage(), callsign);
+    const bool read = c.read == CallsignRead::Answered;
+    EXPECT_EQ(callsign->stateField()->currentText(), read ? QStringLiteral("On") : QString());
+    EXPECT_EQ(callsign->intervalField()->text(), read ? QStringLiteral("17") : QString());
+    EXPECT_EQ(callsign->messageField()->text(), read ? QStringLiteral("N0CALL-EMU7") : QString());
+    if (c.state) {
+        QComboBox* state = callsign->stateField();
+        state->setCurrentIndex(state->findText(QLatin1String(c.state)));
+        ASSERT_GE(state->currentIndex(), 0) << c.state;
+    }
+    if (c.interval) callsign->intervalField()->setText(QLatin1String(c.interval));
+    if (c.message) callsign->messageField()->setText(QLatin1String(c.message));
+    clickSoftKey(QStringLiteral("Ok"));
+    ASSERT_EQ(window_->currentPage(), page());
+
+    watcher_.messages.clear();
+    sim_.ClearReceived();
+    clickSoftKey(QStringLiteral("Set"));
+    if (!c.refused.isEmpty()) {
+        ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+        EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
+        EXPECT_EQ(watcher_.messages[0].text, c.refused);
+        QTest::qWait(500);
+        EXPECT_EQ(radioCommands(), std::vector<Sent>{}) << "nothing is sent";
+        return;
+    }
+    std::vector<Sent> sent;
+    ASSERT_TRUE(waitFor([&] { return (sent = radioCommands()).size() >= c.written.size(); }))
+        << ::testing::PrintToString(sent) << watcher_.describe().toStdString();
+    QTest::qWait(500);  // nothing more follows
+    EXPECT_EQ(radioCommands(), c.written);
+    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+}
+
+// The radio's other settings, as reported: an unchanged Set writes them in
+// every case of this table.
+std::vector<Sent> WithoutCallsign(std::initializer_list<Sent> callsign = {}) {
+    std::vector<Sent> out{kProtocol, kPower, kSensitivity, kSpacing, kFrequency, kFec};
+    out.insert(out.end(), callsign);
+    return out;
+}
+
+const QString kEnterStateAndInterval =
+    QStringLiteral("Please enter parameters!\nCall sign: enter its state, interval on the Call Sign page.");
+// Off, every 5 minutes, "DL1XYZ": each part the user's.
+const Sent kChosen{144, Bytes({0, 5}, "DL1XYZ")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Callsign, CallsignReadTest,
+    ::testing::Values(
+        // Read: the call sign goes back as reported, or with the user's
+        // message and the reported state and interval.
+        CallsignCase{"AnsweredLeftAsShown", CallsignRead::Answered, nullptr, nullptr, nullptr, {},
+                     WithoutCallsign({kCallsign})},
+        CallsignCase{"AnsweredMessageTyped", CallsignRead::Answered, nullptr, nullptr, "DL1XYZ", {},
+                     WithoutCallsign({{144, Bytes({1, 17}, "DL1XYZ")}})},
+        // Not read: a message alone would go out with "off" and 0.
+        CallsignCase{"LostOnFirstVisitMessageTyped", CallsignRead::LostOnFirstVisit, nullptr, nullptr, "DL1XYZ",
+                     kEnterStateAndInterval, {}},
+        CallsignCase{"LostOnFirstVisitAllChosen", CallsignRead::LostOnFirstVisit, "Off", "5", "DL1XYZ", {},
+                     WithoutCallsign({kChosen})},
+        CallsignCase{"LostAfterGetMessageTyped", CallsignRead::LostAfterGet, nullptr, nullptr, "DL1XYZ",
+                     kEnterStateAndInterval, {}},
+        CallsignCase{"LostAfterGetAllChosen", CallsignRead::LostAfterGet, "Off", "5", "DL1XYZ", {},
+                     WithoutCallsign({kChosen})},
+        // The first read's call sign is not shown once Get asked again and
+        // got no answer, as any other radio value Get did not refresh.
+        CallsignCase{"LostOnGetAfterAnsweredMessageTyped", CallsignRead::LostOnGetAfterAnswered, nullptr, nullptr,
+                     "DL1XYZ", kEnterStateAndInterval, {}},
+        CallsignCase{"LostOnGetAfterAnsweredAllChosen", CallsignRead::LostOnGetAfterAnswered, "Off", "5", "DL1XYZ",
+                     {}, WithoutCallsign({kChosen})},
+        // The page opened and left as it showed: no call sign is written.
+        CallsignCase{"LostOnFirstVisitLeftAsShown", CallsignRead::LostOnFirstVisit, nullptr, nullptr, nullptr, {},
+                     WithoutCallsign()},
+        // Reported only after the read gave up on it: not shown, so not
+        // written (and never as the empty record the form holds).
+        CallsignCase{"LostOnFirstVisitReplyCameLate", CallsignRead::LostOnFirstVisit, nullptr, nullptr, nullptr,
+                     {}, WithoutCallsign(), true},
+        // State and interval chosen, the unread message left empty: the
+        // station's message would go out as none.
+        CallsignCase{"LostOnFirstVisitMessageLeftEmpty", CallsignRead::LostOnFirstVisit, "On", "5", nullptr,
+                     QStringLiteral("Please enter parameters!\nCall sign: enter its message on the Call Sign page."),
+                     {}}),
+    [](const ::testing::TestParamInfo<CallsignCase>& info) { return std::string(info.param.name); });
+
+// --- The simulated receiver's radio for trying by hand -----------------------
+
+// brantor-sim --radio-module 8 --unanswered ID: the program asks the radio
+// for the value and tells it unread by its name.
+struct HandTriedCase {
+    uint8_t query;
+    uint32_t formBit;
+    const char* told;
+};
+
+std::ostream& operator<<(std::ostream& os, const HandTriedCase& c) { return os << int(c.query); }
+
+class SimulatedRadioTest : public RadioFormTest<HandTriedCase> {};
+
+TEST_P(SimulatedRadioTest, ATypeEightRadioIsAskedEachValueALostReplyTells) {
+    const HandTriedCase& c = GetParam();
+    startWindow();
+    sim_.Update([&](sim::SimSettings& s) {
+        ASSERT_TRUE(sim::PlayRadioModule(s, 8));
+        s.unansweredModules = {c.query};
+    });
+    connectThroughPage(false, 9600);
+    ASSERT_EQ(DeviceManager::instance()->connectionState(), 4) << watcher_.describe().toStdString();
+    watcher_.messages.clear();  // "Successfully connected"
+    clickMenu("DataLink");
+    ASSERT_EQ(window_->currentPage(), page());
+    endTheReadMissing({c.query}, c.formBit);
+    waitForTheRead(true);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(page()->radioPage()->requestedMask(), DataChain_Radio::kPowerBit | DataChain_Radio::kSensitivityBit |
+                                                        DataChain_Radio::kSpacingBit | DataChain_Radio::kFecBit |
+                                                        DataChain_Radio::kCallsignBit);
+    ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+    EXPECT_EQ(watcher_.messages[0].text, QString::fromLatin1(kTold).arg(QLatin1String(c.told)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, SimulatedRadioTest,
+                         ::testing::Values(HandTriedCase{118, DataChain_Radio::kPowerBit, "power"},
+                                           HandTriedCase{129, DataChain_Radio::kSensitivityBit, "sensitivity"},
+                                           HandTriedCase{131, DataChain_Radio::kFecBit, "FEC"},
+                                           HandTriedCase{137, DataChain_Radio::kSpacingBit,
+                                                         "channel spacing, frequency"},
+                                           HandTriedCase{145, DataChain_Radio::kCallsignBit, "call sign"}),
+                         [](const ::testing::TestParamInfo<HandTriedCase>& info) {
+                             return "Unanswered" + std::to_string(info.param.query);
+                         });
 
 }  // namespace

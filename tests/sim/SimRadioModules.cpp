@@ -34,6 +34,13 @@ bool SetRadioModule(SimSettings& settings, int type) {
     return false;
 }
 
+bool PlayRadioModule(SimSettings& settings, int type) {
+    if (!SetRadioModule(settings, type)) return false;
+    // The radio protocol code of 3AS.
+    if (type == 8) settings.radio.protocol = 8;
+    return true;
+}
+
 double RadioFrequencyMHz(const SimRadio& radio, int type) {
     if (type >= 3 && type <= 7) return radio.channel * 0.0125;
     if (type == 8) {

@@ -14,6 +14,12 @@ namespace sim {
 // changed, for a type the device information cannot name.
 bool SetRadioModule(SimSettings& settings, int type);
 
+// The receiver plays radio module `type` for someone trying the program by
+// hand (brantor-sim --radio-module): as SetRadioModule, and a type-8 radio
+// is put on 3AS, its protocol with FEC, so that the program asks it for each
+// value it offers (power, sensitivity, channel spacing, FEC and call sign).
+bool PlayRadioModule(SimSettings& settings, int type);
+
 // The frequency in MHz that the radio's current channel code stands for with
 // module `type`, or a negative value for a type without a channel coding here.
 double RadioFrequencyMHz(const SimRadio& radio, int type);

@@ -8,6 +8,7 @@
 // SIGINT, SIGTERM or SIGHUP stop it.
 
 #include "platform/Numbers.h"
+#include "tests/sim/SimRadioModules.h"
 #include "tests/sim/SimReceiver.h"
 
 #include <csignal>
@@ -35,6 +36,9 @@ void Usage() {
         "  --modem-version T   internal modem version, \"major.minor\" (default 2.90)\n"
         "  --battery HEX       battery reply payload, e.g. 00,4B,00,00\n"
         "  --period MS         interval of the periodic board output (default 1000)\n"
+        "  --radio-module N    the internal radio's module type, 3 to 8 (default 3,\n"
+        "                      asked its baud rate alone); 8 is on 3AS and is asked\n"
+        "                      its power, sensitivity, spacing, FEC and call sign\n"
         "  --new-protocol      speak the new binary protocol (model Q50A)\n"
         "  --link-silent       new protocol: answer the old device-information\n"
         "                      request, then nothing on the new protocol\n"
@@ -45,7 +49,9 @@ void Usage() {
         "  --no-server-type    new protocol: never answer a query of the server\n"
         "                      type, as an older firmware (a setting is kept)\n"
         "  --unanswered ID     leave every query of this module id (old protocol,\n"
-        "                      e.g. 118 the radio power, 115 the modem parameters)\n"
+        "                      e.g. 115 the modem parameters; with --radio-module 8:\n"
+        "                      118 the radio power, 129 sensitivity, 131 FEC,\n"
+        "                      137 channel spacing, 145 call sign)\n"
         "                      or item id (new protocol, e.g. 4363 the NTRIP\n"
         "                      account) unanswered, as when its reply is lost;\n"
         "                      may be given more than once\n"
@@ -136,6 +142,9 @@ int main(int argc, char** argv) {
                 settings.unansweredItems.insert(uint16_t(id));
                 if (id <= 0xFF) settings.unansweredModules.insert(uint8_t(id));
             }
+        } else if (a == "--radio-module") {
+            int type = 0;
+            ok = platform::ParseInt(v, type) && sim::PlayRadioModule(settings, type);
         } else if (a == "--period") {
             ok = platform::ParseInt(v, settings.periodicIntervalMs);
         } else {
