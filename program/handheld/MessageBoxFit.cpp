@@ -16,22 +16,26 @@ namespace {
 
 // Moves the box's text into an area that scrolls it, where the text stood in
 // the box's layout; the buttons keep their place below it.
-QScrollArea* ScrollText(QMessageBox* box, QLabel* text) {
+QScrollArea* ScrollText(QMessageBox* box, QLabel* text, bool tall) {
     QLayout* layout = box->layout();
     auto* scroll = new QScrollArea(box);
     scroll->setObjectName(QLatin1String(MessageBoxFit::kScrollName));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    // Lines are wrapped to the width there is; the bar shown from the start
-    // tells that there is more below, and keeps that width steady.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Lines are wrapped to the width there is; for a tall text the bar shown
+    // from the start tells that there is more below, and keeps that width
+    // steady. Only a word wider than a line (a typed text, a host name)
+    // scrolls sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(tall ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     QLayoutItem* old = layout->replaceWidget(text, scroll);
     if (!old) {
         delete scroll;
         return nullptr;
     }
     delete old;
+    // Read from its first line, however much room is left below the text.
+    text->setAlignment((text->alignment() & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
     scroll->setWidget(text);
     scroll->show();
     return scroll;
@@ -57,10 +61,16 @@ void MessageBoxFit::fit(QMessageBox* box, const QRect& area) {
         layout->activate();
         int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
                                                  : layout->totalMinimumSize().height();
-        if (height > most && text && !scroll) scroll = ScrollText(box, text);
-        if (scroll) height = most;
         box->setFixedSize(width, std::min(height, most));
         layout->activate();
+        // A text taller than the screen, or with a word wider than its
+        // lines, scrolls; the box then takes the screen's whole height.
+        if (text && !scroll && (height > most || text->width() < text->minimumSizeHint().width()))
+            scroll = ScrollText(box, text, height > most);
+        if (scroll) {
+            box->setFixedSize(width, most);
+            layout->activate();
+        }
         // Qt sizes the box again on each layout request; those made by the
         // changes above would only undo them and be fitted again.
         QCoreApplication::removePostedEvents(box, QEvent::LayoutRequest);

@@ -70,17 +70,26 @@ void CheckBox(QMessageBox* box, const QRect& screen, std::vector<Seen>* seen) {
         EXPECT_TRUE(scroll->isVisible());
         QWidget* viewport = scroll->viewport();
         textArea = OnScreen(viewport);
-        EXPECT_LE(label->width(), viewport->width()) << "lines cut at the side";
-        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
         EXPECT_GE(scroll->verticalScrollBar()->maximum(), label->height() - viewport->height())
             << "the text's end cannot be scrolled to";
+        // Only a word wider than a line makes the text wider than its area.
+        if (label->width() > viewport->width()) {
+            EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+            EXPECT_GE(scroll->horizontalScrollBar()->maximum(), label->width() - viewport->width())
+                << "the lines' ends cannot be scrolled to";
+            EXPECT_TRUE(screen.contains(OnScreen(scroll->horizontalScrollBar())));
+        }
         EXPECT_GT(viewport->height(), 3 * label->fontMetrics().height()) << "too little of the text in view";
         // The bar is within the screen, for a finger to move.
-        EXPECT_TRUE(screen.contains(OnScreen(scroll->verticalScrollBar())));
+        if (label->height() > viewport->height()) {
+            EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+            EXPECT_TRUE(screen.contains(OnScreen(scroll->verticalScrollBar())));
+        }
     }
     EXPECT_TRUE(OnScreen(box).contains(textArea));
     if (label->wordWrap()) {
         EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "lines cut at the bottom";
+        EXPECT_GE(label->width(), label->minimumSizeHint().width()) << "a word cut at the side";
         EXPECT_EQ(frame.width(), screen.width()) << "a wrapped text takes the screen's whole width";
     } else {
         EXPECT_GE(label->width(), label->sizeHint().width()) << "text cut";
@@ -167,7 +176,8 @@ protected:
     void expectTold(const std::vector<const char*>& parts) const {
         ASSERT_FALSE(watcher_.messages.empty());
         const QString text = watcher_.messages.back().text;
-        for (const char* part : parts) EXPECT_TRUE(text.contains(QLatin1String(part))) << part << " in " << text.toStdString();
+        for (const char* part : parts)
+            EXPECT_TRUE(text.contains(QLatin1String(part))) << part << " in " << text.toStdString();
     }
     void clickSet() { clickSoftKey(QStringLiteral("Set")); }
 
@@ -253,9 +263,10 @@ TEST_F(HandheldScreenBoxesTest, EveryTextOfTheProgramFitsTheScreen) {
                  .arg(list)
           // Longer than any the program has: a longer list of names, or a
           // translation, makes one.
-          << QStringLiteral("Failed to get parameters: %1!\n%2").arg(list.repeated(3), texts.join(QLatin1Char(' ')).left(600))
-          // One word longer than the screen is wide.
-          << QStringLiteral("Failed to get source table from caster.example-of-a-very-long-host-name.net!");
+          << QStringLiteral("Failed to get parameters: %1!\n%2")
+                 .arg(QStringList{list, list, list}.join(QStringLiteral(", ")), texts.join(QLatin1Char(' ')).left(600))
+          // One word wider than the screen.
+          << QStringLiteral("Failed to connect to ntrip.casterofthesurveyofficeofthecounty.example.net:2101!");
     // Through the program's own path: a modal box, answered by the user.
     for (const QString& text : texts) {
         watcher_.answer = QMessageBox::Ok;
