@@ -94,6 +94,8 @@ public:
     bool cancelExit = false;
     int exitDialogs = 0;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
+    // Called with each box as the user sees it, before it is answered.
+    std::function<void(QMessageBox*)> inspect;
 
     bool shown(const QString& text) const {
         for (const auto& m : messages)
@@ -113,6 +115,7 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             remember(modal);
             messages.push_back({box->windowTitle(), box->text(), box->frameGeometry()});
+            if (inspect) inspect(box);
             QAbstractButton* button = box->button(answer);
             if (!button) button = box->button(QMessageBox::Ok);
             if (button) button->click();
