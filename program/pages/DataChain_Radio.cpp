@@ -529,7 +529,10 @@ QString DataChain_Radio::callsignRefusal() const {
     if (!(callsignHeld_ & CallsignState)) parts << tr("state");
     if (!(callsignHeld_ & CallsignInterval)) parts << tr("interval");
     if (!(callsignHeld_ & CallsignMessage)) parts << tr("message");
-    return tr("Call sign: enter its %1 on the Call Sign page.").arg(parts.join(QStringLiteral(", ")));
+    // "state, interval and message", "state and interval", "message".
+    QString named = parts.takeLast();
+    if (!parts.isEmpty()) named = tr("%1 and %2").arg(parts.join(QStringLiteral(", ")), named);
+    return tr("Call sign: enter its %1 on the Call Sign page.").arg(named);
 }
 
 // ---------------------------------------------------------------------------

@@ -661,6 +661,10 @@ Set refuses it until you enter one inside.</translation>
         <source>Warning</source>
         <translation>Warning</translation>
     </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 and %2</translation>
+    </message>
 </context>
 <context>
     <name>FatherWidget</name>

@@ -452,7 +452,7 @@ std::vector<Sent> WithoutCallsign(std::initializer_list<Sent> callsign = {}) {
 }
 
 const QString kEnterStateAndInterval =
-    QStringLiteral("Please enter parameters!\nCall sign: enter its state, interval on the Call Sign page.");
+    QStringLiteral("Please enter parameters!\nCall sign: enter its state and interval on the Call Sign page.");
 // Off, every 5 minutes, "DL1XYZ": each part the user's.
 const Sent kChosen{144, Bytes({0, 5}, "DL1XYZ")};
 
