@@ -19,9 +19,10 @@ namespace platform {
 // the link's owner first, then its target's). When the process runs as
 // root and that user is not root, the calling thread's file-system user,
 // group and supplementary groups become his until the guard ends; every
-// other thread keeps its own. A run by an ordinary user, and root in a tree
-// only root controls, are left as they are. A guard inside another on the
-// same thread changes nothing more.
+// other thread keeps its own (a thread started under the guard would begin
+// with the owner's: none is started in its scope). A run by an ordinary
+// user, and root in a tree only root controls, are left as they are. A
+// guard inside another on the same thread changes nothing more.
 class PLATFORM_API FolderOwnerAccess {
 public:
     explicit FolderOwnerAccess(const std::string& path);
