@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +18,7 @@ namespace platform {
 namespace {
 std::mutex g_mutex;
 std::string g_folder;
+std::set<std::string> g_unopened;
 
 std::string ExecutableFolder() {
     char buf[PATH_MAX];
@@ -101,8 +103,16 @@ std::FILE* OpenAppendFile(const std::string& path) {
     if (!file) {
         const int error = errno != 0 ? errno : EIO;
         if (fd >= 0) ::close(fd);
-        // A log or trace is no reason to stop: the program goes on without it.
-        std::fprintf(stderr, "Brantor: %s not opened for writing: %s\n", path.c_str(), std::strerror(error));
+        // A log or trace is no reason to stop: the program goes on without
+        // it, and says so once for each file (a record opened for every line
+        // would say it for every line).
+        bool first = false;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            first = g_unopened.insert(path).second;
+        }
+        if (first)
+            std::fprintf(stderr, "Brantor: %s not opened for writing: %s\n", path.c_str(), std::strerror(error));
         errno = error;
     }
     return file;

@@ -29,8 +29,8 @@ PLATFORM_API int CreateFolders(const std::string& folder);
 // Opens the log or trace file at `path` for appending (and reading), as
 // fopen's "a+" does, under FolderOwnerAccess: a file this call creates in a
 // user's program folder is his, and one he could not append to himself is
-// not opened. Null, with errno set and a warning on stderr, when it cannot
-// be opened.
+// not opened. Null, with errno set, when it cannot be opened; a warning on
+// stderr says so, once for each file.
 PLATFORM_API std::FILE* OpenAppendFile(const std::string& path);
 
 }  // namespace platform
