@@ -739,10 +739,10 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     const std::string target = ResolveLinks(path);
     std::string folder, name;
     SplitPath(target, folder, name);
-    // A folder that cannot be made fails the save with its own reason (a folder the
-    // user may not write is "Permission denied"), not with that of the file
-    // it would have held ("No such file or directory"). A folder that is
-    // there for all that (made, but not given away) serves the save.
+    // A folder that cannot be made fails the save with its own reason (a
+    // folder the user may not write is "Permission denied"), not with that
+    // of the file it would have held ("No such file or directory"). A folder
+    // that is there for all that serves the save.
     if (const int error = platform::CreateFolders(folder); error != 0) {
         struct stat made {};
         if (::stat(folder.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) {
