@@ -1,10 +1,14 @@
 #include "platform/Paths.h"
 
+#include "platform/FolderOwnerAccess.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +18,7 @@ namespace platform {
 namespace {
 std::mutex g_mutex;
 std::string g_folder;
+std::set<std::string> g_unopened;
 
 std::string ExecutableFolder() {
     char buf[PATH_MAX];
@@ -31,12 +36,6 @@ std::string ParentOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-int GiveToOwnerOf(int fd, const std::string& folder) {
-    struct stat owner {};
-    if (::stat(folder.c_str(), &owner) != 0) return errno != 0 ? errno : EIO;
-    if (::fchown(fd, owner.st_uid, owner.st_gid) == 0 || errno == EPERM) return 0;
-    return errno != 0 ? errno : EIO;
-}
 }  // namespace
 
 std::string ProgramFolder() {
@@ -66,6 +65,10 @@ std::string ResolveRootPath(const std::string& path) {
 
 int CreateFolders(const std::string& folder) {
     if (folder.empty()) return ENOENT;
+    // Made with no more than the rights of the user who controls the folder
+    // they are made in, and so as his.
+    const FolderOwnerAccess access(folder);
+    if (access.error() != 0) return access.error();
     // The missing folders, from the innermost out; the walk stops at the
     // first one that is there.
     std::vector<std::string> missing;
@@ -81,44 +84,35 @@ int CreateFolders(const std::string& folder) {
         missing.push_back(cur);
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0777) != 0) {
-            // Another program made it meanwhile: it is that one's, as made.
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        // Given away through a handle on the folder just made, never through
-        // a name that might meanwhile lead elsewhere.
-        const int fd = ::open(it->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return errno;
-        const int error = GiveToOwnerOf(fd, ParentOf(*it));
-        ::close(fd);
-        if (error != 0) return error;
+        // Another program made it meanwhile: it is that one's, as made.
+        if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) return errno;
     }
     return 0;
 }
 
-int GiveToFolderOwner(int fd, const std::string& folder) { return GiveToOwnerOf(fd, folder); }
-
 std::FILE* OpenAppendFile(const std::string& path) {
     int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
-        fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            GiveToOwnerOf(fd, ParentOf(path));
-        } else if (errno == EEXIST) {
-            // There already: opened as it is. One removed between the two
-            // tries is created in the next round.
-            fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-            if (fd < 0 && errno != ENOENT) return nullptr;
-        } else {
-            return nullptr;
-        }
+    {
+        const FolderOwnerAccess access(path);
+        if (access.error() != 0)
+            errno = access.error();
+        else
+            fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     }
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "a+");
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "a+") : nullptr;
     if (!file) {
-        const int error = errno;
-        ::close(fd);
+        const int error = errno != 0 ? errno : EIO;
+        if (fd >= 0) ::close(fd);
+        // A log or trace is no reason to stop: the program goes on without
+        // it, and says so once for each file (a record opened for every line
+        // would say it for every line).
+        bool first = false;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            first = g_unopened.insert(path).second;
+        }
+        if (first)
+            std::fprintf(stderr, "Brantor: %s not opened for writing: %s\n", path.c_str(), std::strerror(error));
         errno = error;
     }
     return file;

@@ -18,24 +18,19 @@ PLATFORM_API void SetProgramFolder(const std::string& folder);
 // returned unchanged.
 PLATFORM_API std::string ResolveRootPath(const std::string& path);
 
-// Creates `folder` with every folder missing above it. Each folder created
-// takes the owner and group of the folder it is made in, so that a run
-// through sudo in a user's program folder does not leave him a "configs" he
-// may no longer write; a folder that exists already is left as it is. Only
-// root may give a folder away: anyone else's EPERM is no failure, his
-// folder being one he could make there himself. 0 when the folder is there
+// Creates `folder` with every folder missing above it. The work is done
+// under FolderOwnerAccess: run through sudo in a user's program folder, the
+// folders are made as his (his owner, the folder's group), and never where
+// he could not make them himself, whatever names he swaps meanwhile. A
+// folder that exists already is left as it is. 0 when the folder is there
 // afterwards, else the system's error number.
 PLATFORM_API int CreateFolders(const std::string& folder);
 
-// Gives a file that this process has just created in `folder` the folder's
-// owner and group, for the same reason; EPERM of an ordinary user is no
-// failure. 0, or the system's error number.
-PLATFORM_API int GiveToFolderOwner(int fd, const std::string& folder);
-
 // Opens the log or trace file at `path` for appending (and reading), as
-// fopen's "a+" does. A file this call creates is its folder's owner's (as
-// GiveToFolderOwner); one that is there already keeps its owner. Null, with
-// errno set, when it cannot be opened.
+// fopen's "a+" does, under FolderOwnerAccess: a file this call creates in a
+// user's program folder is his, and one he could not append to himself is
+// not opened. Null, with errno set, when it cannot be opened; a warning on
+// stderr says so, once for each file.
 PLATFORM_API std::FILE* OpenAppendFile(const std::string& path);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "program/JSettingsImp.h"
 
+#include "platform/FolderOwnerAccess.h"
 #include "platform/Paths.h"
 #include "program/SettingsText.h"
 
@@ -506,15 +507,40 @@ int CreateTemporary(const std::string& target, std::string& tmpName, mode_t mode
 // in place until the new one replaces it. An owner-only file's copy is
 // owner-only too. A copy (where the file system takes no second link) has
 // the owner and group the link would have, the old file's, so that a copy
-// made by root is not root's.
+// made by root is not root's. The name is always made anew, never written
+// through: whatever is found there (a link planted to another file) is
+// taken away first, and one put back meanwhile fails the backup after a few
+// tries rather than have the copy follow it.
 bool KeepBackup(const std::string& target, bool ownerOnly) {
     const std::string bak = target + ".bak";
-    ::unlink(bak.c_str());
-    if (::link(target.c_str(), bak.c_str()) == 0) return !ownerOnly || ::chmod(bak.c_str(), 0600) == 0;
+    constexpr int kTries = 5;
+    bool linked = false;
+    for (int attempt = 0; attempt < kTries && !linked; ++attempt) {
+        if (::unlink(bak.c_str()) != 0 && errno != ENOENT) return false;
+        if (::link(target.c_str(), bak.c_str()) == 0)
+            linked = true;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (linked) {
+        if (!ownerOnly) return true;
+        // The mode through a handle on what was linked: a name swapped for a
+        // link meanwhile is not followed.
+        const int fd = ::open(bak.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = ::fchmod(fd, 0600) == 0;
+        return ::close(fd) == 0 && ok;
+    }
+    if (errno == EEXIST) return false;
     struct stat old {};
     std::string bytes;
     if (::stat(target.c_str(), &old) != 0 || !ReadWholeFile(target, SIZE_MAX, bytes)) return false;
-    const int fd = ::open(bak.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0666);
+    int fd = -1;
+    for (int attempt = 0; attempt < kTries && fd < 0; ++attempt) {
+        if (::unlink(bak.c_str()) != 0 && errno != ENOENT) return false;
+        fd = ::open(bak.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ownerOnly ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
     const bool ok = (::fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM) &&
                     (!ownerOnly || ::fchmod(fd, 0600) == 0) && WriteAll(fd, bytes);
@@ -565,6 +591,15 @@ int32_t JSettingsImp::open(const std::string& path, const std::string& rootName)
     // Until a document is loaded there is nothing of the user's to save.
     clean_ = true;
 
+    // Read (and kept to its owner) with no more than the rights of the user
+    // who controls the file's folder: run through sudo in his folder, a link
+    // he planted to a file he may not read is no file to load.
+    const platform::FolderOwnerAccess access(path);
+    if (access.error() != 0) {
+        readError_ = access.error();
+        status_ = kFileNotReadable;
+        return status_;
+    }
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     // A file that may be there but cannot be looked at (a folder on the way
@@ -690,14 +725,24 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
         saveError_ = EFBIG;
         return 1;
     }
+    // Everything the save does, it does with no more than the rights of the
+    // user who controls the file's folder: run through sudo in his program
+    // folder, no link he plants and no name he swaps meanwhile leads it to
+    // write, create, re-mode or give away anything he could not himself,
+    // and what it makes is his. What he could not do is refused and told.
+    const platform::FolderOwnerAccess access(path);
+    if (access.error() != 0) {
+        saveError_ = access.error();
+        qWarning("Settings not saved to %s: %s", path.c_str(), std::strerror(saveError_));
+        return 1;
+    }
     const std::string target = ResolveLinks(path);
     std::string folder, name;
     SplitPath(target, folder, name);
-    // A folder made here is its parent's owner's, as the file will be. One
-    // that cannot be made fails the save with its own reason (a folder the
-    // user may not write is "Permission denied"), not with that of the file
-    // it would have held ("No such file or directory"). A folder that is
-    // there for all that (made, but not given away) serves the save.
+    // A folder that cannot be made fails the save with its own reason (a
+    // folder the user may not write is "Permission denied"), not with that
+    // of the file it would have held ("No such file or directory"). A folder
+    // that is there for all that serves the save.
     if (const int error = platform::CreateFolders(folder); error != 0) {
         struct stat made {};
         if (::stat(folder.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) {
@@ -743,19 +788,13 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     bool ok = true;
     struct stat old {};
     const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    // The new file keeps the old one's owner and group, and a first file
-    // takes its folder's: a save by another user (root through sudo, say)
-    // must not leave the owner a file he can no longer read, an owner-only
-    // one least of all. Only root may give a file away; anyone else keeps
-    // what the system allows, which for a file he could write and a folder
-    // he may write is no loss to the owner. The temporary file is his from
-    // the start, so that one a crash leaves behind is his to clear away.
-    if (replaces) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = step(false);
-    } else if (const int error = platform::GiveToFolderOwner(fd, folder); error != 0) {
-        errno = error;
-        ok = step(false);
-    }
+    // The new file keeps the old one's owner and group: a save by another
+    // user must not leave the owner a file he can no longer read, an
+    // owner-only one least of all. Only root may give a file away; anyone
+    // else keeps what the system allows, which for a file he could write and
+    // a folder he may write is no loss to the owner. A first file made
+    // through sudo in a user's folder is his already (made as him).
+    if (replaces && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = step(false);
     // An owner-only file (one that holds passwords) is never readable by
     // others, not even for the moment before its mode is set: the mode comes
     // before the first byte.
@@ -763,7 +802,8 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     ok = ok && step(WriteAll(fd, text));
     if (ok && replaces && !ownerOnly_) ok = step(::fchmod(fd, old.st_mode & 07777) == 0);
     ok = ok && step(::fsync(fd) == 0);
-    if (ok && backupOld && ::access(target.c_str(), F_OK) == 0) ok = step(KeepBackup(target, ownerOnly_));
+    struct stat kept {};
+    if (ok && backupOld && ::lstat(target.c_str(), &kept) == 0) ok = step(KeepBackup(target, ownerOnly_));
     ok = ok && step(::rename(tmp.c_str(), target.c_str()) == 0);
     if (!ok) ::unlink(tmp.c_str());
     // Closing releases the lock that marks the temporary file as in use.

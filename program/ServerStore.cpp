@@ -1,5 +1,6 @@
 #include "program/ServerStore.h"
 
+#include "platform/FolderOwnerAccess.h"
 #include "platform/Paths.h"
 #include "program/CommonHelper.h"
 #include "program/SettingsSaveFailure.h"
@@ -162,10 +163,20 @@ public:
     explicit FolderLock(const std::string& file) {
         const size_t slash = file.rfind('/');
         const std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash + 1);
-        platform::CreateFolders(folder);
-        // Without the folder there is nothing to lock, and the save that
-        // follows fails and says why.
-        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        {
+            // Made and opened as the settings file itself will be, with no
+            // more than the rights of the user who controls its folder; the
+            // wait for the lock needs none.
+            const platform::FolderOwnerAccess access(file);
+            if (access.error() != 0) {
+                error_ = access.error();
+                return;
+            }
+            platform::CreateFolders(folder);
+            // Without the folder there is nothing to lock, and the save that
+            // follows fails and says why.
+            fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
         if (fd_ < 0) return;
         error_ = LockWithin(fd_, ServerStore::kLockWaitMs);
     }

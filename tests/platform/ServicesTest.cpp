@@ -71,39 +71,55 @@ TEST(Paths, RootPathsResolveInsideTheProgramFolder) {
 }
 
 // The logs and serial traces a run through sudo makes in a user's program
-// folder are his; a file that was there keeps its owner, and what was in it.
+// folder are his; a file that was there keeps its owner and what was in it,
+// and one he may not append to himself is not opened at all.
 TEST(Paths, AnAppendFileItMakesIsItsFoldersOwners) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file for another owner";
     char folder[] = "/tmp/brantor-append-XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string made = std::string(folder) + "/serial_w.log";
-    const std::string kept = std::string(folder) + "/socket.log";
     ASSERT_EQ(::chown(folder, 65534, 100), 0);
-    std::FILE* old = std::fopen(kept.c_str(), "w");
-    ASSERT_NE(old, nullptr);
-    std::fputs("earlier\n", old);
-    std::fclose(old);
-    for (const std::string& path : {made, kept}) {
+    const struct {
+        const char* name;
+        int mode;  // of root's file there before; -1: none
+        bool opened;
+        const char* after;
+    } cases[] = {
+        {"serial_w.log", -1, true, "now\n"},
+        {"socket.log", 0666, true, "earlier\nnow\n"},
+        {"log.txt", 0644, false, "earlier\n"},  // root's, and not his to write
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string(folder) + "/" + c.name;
+        if (c.mode >= 0) {
+            std::FILE* old = std::fopen(path.c_str(), "w");
+            ASSERT_NE(old, nullptr);
+            std::fputs("earlier\n", old);
+            std::fclose(old);
+            ASSERT_EQ(::chmod(path.c_str(), mode_t(c.mode)), 0);
+        }
+        errno = 0;
         std::FILE* file = OpenAppendFile(path);
-        ASSERT_NE(file, nullptr) << path;
-        std::fputs("now\n", file);
-        std::fclose(file);
+        EXPECT_EQ(file != nullptr, c.opened);
+        if (file) {
+            std::fputs("now\n", file);
+            std::fclose(file);
+        } else {
+            EXPECT_EQ(errno, EACCES);
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.mode < 0 ? uid_t(65534) : uid_t(0));
+        EXPECT_EQ(st.st_gid, c.mode < 0 ? gid_t(100) : gid_t(0));
+        std::FILE* in = std::fopen(path.c_str(), "r");
+        ASSERT_NE(in, nullptr);
+        char text[32] = {};
+        const size_t n = std::fread(text, 1, sizeof text - 1, in);
+        std::fclose(in);
+        EXPECT_EQ(std::string(text, n), c.after);
+        ::unlink(path.c_str());
     }
-    struct stat st {};
-    ASSERT_EQ(::stat(made.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, uid_t(65534));
-    EXPECT_EQ(st.st_gid, gid_t(100));
-    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, uid_t(0)) << "a file that was there keeps its owner";
-    std::FILE* in = std::fopen(kept.c_str(), "r");
-    ASSERT_NE(in, nullptr);
-    char text[32] = {};
-    const size_t n = std::fread(text, 1, sizeof text - 1, in);
-    std::fclose(in);
-    EXPECT_EQ(std::string(text, n), "earlier\nnow\n");
     EXPECT_EQ(OpenAppendFile(std::string(folder) + "/no/such/folder.log"), nullptr);
-    ::unlink(made.c_str());
-    ::unlink(kept.c_str());
     ::rmdir(folder);
 }
 

@@ -138,6 +138,7 @@ TEST_F(AppLoggerTest, ALogMadeByRootInAnotherUsersFolderIsHis) {
     ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
     writeFile(path("other.txt"), "");
     ASSERT_EQ(::chown(path("other.txt").c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(path("other.txt").c_str(), 0666), 0);  // one he may append to
     for (const char* name : {"log.txt", "other.txt"}) {
         AppLogger log(path(name), 0);
         log.writeMessage(1, L"by root");

@@ -542,6 +542,7 @@ TEST_F(JSettingsTest, FoldersASaveMakesTakeTheOwnerOfTheFolderTheyAreMadeIn) {
     constexpr Owner kHis{65534, 100};   // the program folder's owner
     constexpr Owner kKept{4321, 4322};  // a folder of his that another user owns
     ASSERT_EQ(::chown(folder_.c_str(), kHis.uid, kHis.gid), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);  // the other user reaches his folder
     makeDir("kept");
     ASSERT_EQ(::chown(path("kept").c_str(), kKept.uid, kKept.gid), 0);
     ASSERT_EQ(::chmod(path("kept").c_str(), 0750), 0);

@@ -1,0 +1,434 @@
+// The program run as root in a program folder another user owns (the folder,
+// or the one above it, is his): whatever links he plants there and whatever
+// names he swaps while root saves settings, adds or lists servers and opens
+// its log, nothing outside what he may write himself changes. A root-only
+// folder with a root-only file in it stays exactly as it was, and nothing
+// of his appears in it. His own links to his own files keep working.
+
+#include "fjcomm/FJCore/Exception.h"
+#include "program/AppLogger.h"
+#include "program/ConfigFiles.h"
+#include "program/ServerStore.h"
+#include "tests/program/OrdinaryUser.h"
+
+#include "platform/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <sstream>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The folder's owner: a spare number no user database entry has.
+constexpr uid_t kOwner = 42471;
+constexpr gid_t kOwnerGroup = 42472;
+
+// What root's root-only file holds.
+const char kSecretBytes[] = "root's own bytes\n";
+
+// A settings file that does not load, so that a save keeps it as ".bak".
+const char kDamaged[] = "<?xml version=\"1.0\"?>\n<connectionparams><broken";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// Every entry under `folder` (links not followed) with its owner, group
+// and mode, and the bytes of each file, one per line.
+std::string Describe(const std::string& folder) {
+    std::vector<std::string> lines;
+    const auto line = [&](const std::string& p, const std::string& shown) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) return lines.push_back(shown + " (gone)");
+        std::string l = shown + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+                        std::to_string(st.st_mode & 07777);
+        if (S_ISREG(st.st_mode)) l += " [" + ReadFile(p) + "]";
+        lines.push_back(l);
+    };
+    line(folder, ".");
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        line(it->path().string(), it->path().string().substr(folder.size()));
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+// Every entry under `folder` (links not followed) that is not the owner's.
+std::string NotHis(const std::string& folder) {
+    std::string found;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        struct stat st {};
+        const std::string p = it->path().string();
+        if (::lstat(p.c_str(), &st) == 0 && st.st_uid != kOwner)
+            found += p.substr(folder.size()) + " " + std::to_string(st.st_uid) + "\n";
+    }
+    return found;
+}
+
+// What root does in the folder, and what came of it: "done" or "refused".
+enum class Act { Save, Add, List, Log };
+
+class RootInOwnersFolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "a run as root in another user's folder needs root, and a user for the folder";
+        // /tmp/brantor-base-*/prog: both his, so that he may swap the
+        // program folder itself.
+        char base[] = "/tmp/brantor-base-XXXXXX";
+        ASSERT_NE(::mkdtemp(base), nullptr);
+        base_ = base;
+        ASSERT_EQ(::chmod(base, 0755), 0);
+        ASSERT_EQ(::chown(base, kOwner, kOwnerGroup), 0);
+        prog_ = base_ + "/prog";
+        makeHis(prog_, true);
+        platform::SetProgramFolder(prog_);
+
+        char rootOnly[] = "/tmp/brantor-rootonly-XXXXXX";
+        ASSERT_NE(::mkdtemp(rootOnly), nullptr);
+        rootOnly_ = rootOnly;
+        secret_ = rootOnly_ + "/secret";
+        resetRootOnly();
+        rootOnlyBefore_ = Describe(rootOnly_);
+        ASSERT_NE(rootOnlyBefore_.find(kSecretBytes), std::string::npos);
+    }
+    // The root-only folder as it was made, so that each case starts from it
+    // whatever an earlier one did.
+    void resetRootOnly() {
+        for (const auto& e : std::filesystem::directory_iterator(rootOnly_)) std::filesystem::remove_all(e.path());
+        ASSERT_EQ(::chmod(rootOnly_.c_str(), 0700), 0);
+        WriteFile(secret_, kSecretBytes);
+        // Readable by root's group as well, so that a file made owner-only
+        // through a planted link shows.
+        ASSERT_EQ(::chmod(secret_.c_str(), 0640), 0);
+    }
+    void TearDown() override {
+        platform::SetProgramFolder(std::string());
+        if (!base_.empty()) std::filesystem::remove_all(base_);
+        if (!rootOnly_.empty()) std::filesystem::remove_all(rootOnly_);
+    }
+
+    std::string path(const std::string& relative) const { return prog_ + "/" + relative; }
+
+    // A folder or file as his own runs would have made it.
+    void makeHis(const std::string& p, bool folder) {
+        if (folder) {
+            ASSERT_EQ(::mkdir(p.c_str(), 0755), 0) << p;
+        }
+        ASSERT_EQ(::lchown(p.c_str(), kOwner, kOwnerGroup), 0) << p;
+    }
+    // A link he plants.
+    void plant(const std::string& relative, const std::string& target) {
+        ASSERT_EQ(::symlink(target.c_str(), path(relative).c_str()), 0) << relative;
+        makeHis(path(relative), false);
+    }
+    void expectRootOnlyAsItWas() { EXPECT_EQ(Describe(rootOnly_), rootOnlyBefore_); }
+
+    // One act of root's in the program folder.
+    std::string act(Act what) {
+        switch (what) {
+            case Act::Save: {
+                ConnectionParams params;
+                params.port = 3;
+                params.baud = 115200;
+                return ConnectionParamsConfig().write(params) == 0 ? "done" : "refused";
+            }
+            case Act::Add: {
+                ServerStore store(Wide(path("configs/netserver.brt")));
+                ServerRecord record;
+                record.name = QStringLiteral("roots");
+                record.address = QStringLiteral("10.0.0.1");
+                record.port = 2101;
+                record.protocol = 0;
+                return store.append(record) == 0 ? "done" : "refused";
+            }
+            case Act::List: {
+                ServerStore store(Wide(path("configs/netserver.brt")));
+                QStringList names;
+                QList<int32_t> keys;
+                return store.list(names, keys, -1) == 0 ? "done " + names.join(QLatin1Char(',')).toStdString()
+                                                        : "refused";
+            }
+            case Act::Log:
+                try {
+                    AppLogger log(path("log.txt"), 0);
+                    log.writeMessage(1, L"by root");
+                    return "done";
+                } catch (Fjarnis2011::FJCore::Exception* e) {
+                    delete e;
+                    return "refused";
+                }
+        }
+        return "?";
+    }
+
+    std::string base_, prog_, rootOnly_, secret_, rootOnlyBefore_;
+};
+
+// Each link of his in place before root's act. Root's acts go on as his
+// would: what they would do to a file he may not write is refused (and, for
+// a save or an add, told with its reason), what lies in his folder is done.
+TEST_F(RootInOwnersFolderTest, LinksHePlantsLeadRootNowhereHeMayNotWrite) {
+    const std::string secret = secret_;
+    const std::string dangling = rootOnly_ + "/planted.brt";
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> links;  // in the program folder, to where
+        const char* damaged;  // a settings file there that does not load
+        bool servers;         // a server list of his there
+        Act act;
+        const char* outcome;
+    } cases[] = {
+        {"configs as the root-only folder, save", {{"configs", rootOnly_}}, nullptr, false, Act::Save, "refused"},
+        {"configs as the root-only folder, add", {{"configs", rootOnly_}}, nullptr, false, Act::Add, "refused"},
+        {"connectionparams.brt as the root-only file",
+         {{"configs/connectionparams.brt", secret}}, nullptr, false, Act::Save, "refused"},
+        {"connectionparams.brt dangling into the root-only folder",
+         {{"configs/connectionparams.brt", dangling}}, nullptr, false, Act::Save, "refused"},
+        {"netserver.brt as the root-only file", {{"configs/netserver.brt", secret}}, nullptr, false, Act::Add,
+         "refused"},
+        {"netserver.brt dangling into the root-only folder",
+         {{"configs/netserver.brt", dangling}}, nullptr, false, Act::Add, "refused"},
+        {"netserver.brt.bak as the root-only file, list",
+         {{"configs/netserver.brt.bak", secret}}, nullptr, true, Act::List, "done his"},
+        {"netserver.brt.bak as the root-only file, add",
+         {{"configs/netserver.brt.bak", secret}}, nullptr, true, Act::Add, "done"},
+        {"log.txt as the root-only file", {{"log.txt", secret}}, nullptr, false, Act::Log, "refused"},
+        {"log.txt dangling into the root-only folder", {{"log.txt", dangling}}, nullptr, false, Act::Log,
+         "refused"},
+        {"a damaged connectionparams.brt with its .bak as the root-only file",
+         {{"configs/connectionparams.brt.bak", secret}}, "connectionparams.brt", false, Act::Save, "done"},
+        {"a damaged netserver.brt with its .bak as the root-only file",
+         {{"configs/netserver.brt.bak", secret}}, "netserver.brt", false, Act::Add, "done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetRootOnly();
+        std::filesystem::remove_all(prog_);
+        makeHis(prog_, true);
+        const bool configsLinked = !c.links.empty() && std::string(c.links.front().first) == "configs";
+        if (!configsLinked) makeHis(path("configs"), true);
+        if (c.servers) {
+            // His list, there before (root's add in his folder makes it his).
+            ServerStore mine(Wide(path("configs/netserver.brt")));
+            ServerRecord his;
+            his.name = QStringLiteral("his");
+            his.address = QStringLiteral("10.0.0.2");
+            his.port = 2102;
+            ASSERT_EQ(mine.append(his), 0);
+        }
+        if (c.damaged) {
+            WriteFile(path(std::string("configs/") + c.damaged), kDamaged);
+            makeHis(path(std::string("configs/") + c.damaged), false);
+        }
+        for (const auto& [name, target] : c.links) plant(name, target);
+
+        EXPECT_EQ(act(c.act), c.outcome);
+        expectRootOnlyAsItWas();
+        EXPECT_EQ(NotHis(prog_), "") << "everything in his folder is his";
+        if (c.damaged) {
+            EXPECT_EQ(ReadFile(path(std::string("configs/") + c.damaged + ".bak")), kDamaged)
+                << "the damaged file is kept beside as it was";
+        }
+    }
+}
+
+// The owner, in a loop for a bounded time, does one of the things below
+// while root saves its connection, adds a server and opens its log, again
+// and again. After each race the root-only folder is as it was and what
+// root made in his folder is his.
+TEST_F(RootInOwnersFolderTest, NamesHeSwapsInALoopLeadRootNowhereHeMayNotWrite) {
+    // The owner's steps work on names fixed before the fork: the child
+    // only makes system calls.
+    const std::string configs = path("configs");
+    const std::string params = path("configs/connectionparams.brt");
+    const std::string servers = path("configs/netserver.brt");
+    const std::string paramsBak = params + ".bak";
+    const std::string serversBak = servers + ".bak";
+    const std::string spare = path("configs/planting");
+    const std::string spareDamaged = path("configs/damaging");
+    const std::string log = path("log.txt");
+    const std::string progLink = base_ + "/prog.link";
+    const std::string configsLink = path("configs.link");
+    const std::string secret = secret_;
+    const std::string rootOnly = rootOnly_;
+
+    const auto exchange = [](const std::string& a, const std::string& b) {
+        return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    };
+    const auto damage = [&](const std::string& file) {
+        const int fd = ::open(spareDamaged.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return;
+        const bool written = ::write(fd, kDamaged, sizeof kDamaged - 1) == ssize_t(sizeof kDamaged - 1);
+        ::close(fd);
+        if (written) ::rename(spareDamaged.c_str(), file.c_str());
+    };
+    const auto plantBak = [&](const std::string& bak) {
+        ::unlink(spare.c_str());
+        if (::symlink(secret.c_str(), spare.c_str()) == 0) ::rename(spare.c_str(), bak.c_str());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;  // as root, before the race
+        std::function<void()> step;   // the owner's, over and over
+    } races[] = {
+        {"the .bak of a damaged file planted as the root-only file",
+         [&] { makeHis(configs, true); },
+         [&] {
+             damage(params);
+             plantBak(paramsBak);
+             damage(servers);
+             plantBak(serversBak);
+         }},
+        {"the program folder swapped with a link to the root-only folder, first saves",
+         [&] { plant("../prog.link", rootOnly); },
+         [&] {
+             exchange(prog_, progLink);
+             exchange(prog_, progLink);
+             // Root's next save and log open are first ones again.
+             ::unlink(params.c_str());
+             ::unlink(servers.c_str());
+             ::unlink(log.c_str());
+             ::rmdir(configs.c_str());
+         }},
+        {"configs swapped with a link to the root-only folder, first saves",
+         [&] {
+             makeHis(configs, true);
+             plant("configs.link", rootOnly);
+         },
+         [&] {
+             ::mkdir(configs.c_str(), 0755);
+             exchange(configs, configsLink);
+             exchange(configs, configsLink);
+             ::unlink(params.c_str());
+             ::unlink(servers.c_str());
+         }},
+    };
+
+    for (const auto& race : races) {
+        SCOPED_TRACE(race.what);
+        resetRootOnly();
+        std::filesystem::remove_all(progLink);
+        std::filesystem::remove_all(prog_);
+        makeHis(prog_, true);
+        race.setUp();
+        if (HasFatalFailure()) return;
+
+        // How many rounds the owner has made, seen by both processes.
+        auto* rounds = static_cast<std::atomic<long>*>(
+            ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        ASSERT_NE(rounds, MAP_FAILED);
+        new (rounds) std::atomic<long>(0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const pid_t owner = ::fork();
+        if (owner == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kOwnerGroup) != 0 || ::setuid(kOwner) != 0) ::_exit(2);
+            while (std::chrono::steady_clock::now() < limit) {
+                race.step();
+                rounds->fetch_add(1);
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(owner, 0);
+        while (rounds->load() == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+
+        // Root, for at most three seconds or 100 rounds of its own.
+        std::string outcomes;
+        int done = 0;
+        const auto rootLimit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (int i = 0; i < 100 && std::chrono::steady_clock::now() < rootLimit; ++i) {
+            for (const Act a : {Act::Save, Act::Add, Act::Log})
+                if (act(a) == "done") ++done;
+        }
+        ::kill(owner, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(owner, &status, 0), owner);
+        EXPECT_GT(rounds->load(), 0) << "the owner made no round";
+        ::munmap(rounds, sizeof(std::atomic<long>));
+
+        expectRootOnlyAsItWas();
+        // Whichever way the names were left: his folder, and the folder
+        // above it, hold nothing of root's.
+        EXPECT_EQ(NotHis(base_), "");
+        std::printf("%s: %d of root's acts done\n", race.what, done);
+    }
+}
+
+// His own link from configs/netserver.brt to his own file elsewhere: his
+// own run and root's run in his folder read the list through it and save
+// into it, and the link stays.
+TEST_F(RootInOwnersFolderTest, HisOwnLinkToHisOwnFileKeepsWorking) {
+    constexpr uid_t kNobody = ordinaryuser::kNobody;
+    const std::string elsewhere = base_ + "/elsewhere";
+    const std::string target = elsewhere + "/servers.brt";
+    // The whole tree his (the user the ordinary runs are).
+    for (const std::string& p : {base_, prog_}) ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(path("configs").c_str(), 0755), 0);
+    for (const std::string& p : {elsewhere, path("configs")}) ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::symlink(target.c_str(), path("configs/netserver.brt").c_str()), 0);
+    ASSERT_EQ(::lchown(path("configs/netserver.brt").c_str(), kNobody, kNobody), 0);
+
+    const auto addAndList = [&](const char* name) {
+        ServerStore store(Wide(path("configs/netserver.brt")));
+        ServerRecord record;
+        record.name = QString::fromLatin1(name);
+        record.address = QStringLiteral("10.0.0.3");
+        record.port = 2103;
+        const int32_t added = store.append(record);
+        QStringList names;
+        QList<int32_t> keys;
+        const int32_t listed = store.list(names, keys, -1);
+        return std::to_string(added) + " " + std::to_string(listed) + " " +
+               names.join(QLatin1Char(',')).toStdString();
+    };
+    const std::string his = ordinaryuser::Run([&] { return addAndList("his"); });
+    if (ordinaryuser::CannotRun(his)) GTEST_SKIP() << his;
+    EXPECT_EQ(his, "0 0 his");
+    EXPECT_EQ(addAndList("roots"), "0 0 his,roots");
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("configs/netserver.brt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kNobody) << "his file stays his";
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_NE(ReadFile(target).find("roots"), std::string::npos);
+}
+
+}  // namespace
