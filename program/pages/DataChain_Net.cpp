@@ -554,6 +554,10 @@ bool DataChain_Net::requiredFieldsPresent() {
 }
 
 bool DataChain_Net::loginLengthValid(QStringList* refused) {
+    // A login the form hides goes back as the receiver holds it, whatever
+    // the hidden rows hold (a server chosen from the list may fill them):
+    // there is nothing of the user's to refuse.
+    if (!loginShown()) return true;
     const qsizetype total = ui_->comboBox_sourceList->currentText().size() + ui_->lineEdit_guestName->text().size() +
                             ui_->lineEdit_psw->text().size();
     if (total >= 0 && total < totalLimit_) return true;
@@ -638,8 +642,8 @@ void DataChain_Net::tellUnreported() {
                    .arg(needed.join(QStringLiteral(", ")));
     }
     if (loginWrittenWhole() && login != 0)
-        what += QLatin1Char(' ') + tr("The mount point, user name and password are set together: Set asks "
-                                      "before it sets any of them empty.");
+        what += QLatin1Char(' ') + tr("Set asks before it writes an empty mount point, user name or "
+                                      "password.");
     QMessageBox::warning(this, tr("Warning"),
                          tr("Failed to get net parameters: %1!\n%2").arg(parts.join(QStringLiteral(", ")), what),
                          QMessageBox::Ok);

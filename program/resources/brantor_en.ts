@@ -515,10 +515,6 @@ is beyond %1!</translation>
         <translation>They are left empty and are not set unless you enter them; Set needs the %1 entered.</translation>
     </message>
     <message>
-        <source>The mount point, user name and password are set together: Set asks before it sets any of them empty.</source>
-        <translation>The mount point, user name and password are set together: Set asks before it sets any of them empty.</translation>
-    </message>
-    <message>
         <source>Failed to get net parameters: %1!
 %2</source>
         <translation>Failed to get net parameters: %1!
@@ -529,6 +525,10 @@ is beyond %1!</translation>
 Set them?</source>
         <translation>The receiver did not report its NTRIP login. Set writes the mount point, user name and password as shown, empty fields too.
 Set them?</translation>
+    </message>
+    <message>
+        <source>Set asks before it writes an empty mount point, user name or password.</source>
+        <translation>Set asks before it writes an empty mount point, user name or password.</translation>
     </message>
 </context>
 <context>

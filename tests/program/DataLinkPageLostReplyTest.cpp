@@ -425,8 +425,8 @@ TEST_F(DataLinkPageLostReplyTest, OldProtocolLoginLostAndWhatSetWrites) {
     ASSERT_FALSE(DeviceManager::instance()->newProtocol());
     const char* const noLogin =
         "Failed to get net parameters: NTRIP login!\nThey are left empty and are not set unless you enter them; "
-        "Set needs the mount point entered. The mount point, user name and password are set together: Set asks "
-        "before it sets any of them empty.";
+        "Set needs the mount point entered. Set asks before it writes an empty mount point, user name or "
+        "password.";
     const OldLogin held{"RTCM32", "surveyor", "secret"};
     const std::vector<const char*> source = {"comboBox_sourceList"};
     const auto ok = QMessageBox::Ok;

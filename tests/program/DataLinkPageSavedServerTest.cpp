@@ -74,6 +74,7 @@ enum class Choice {
     ZeltServerWithLogin,  // the saved relay server "Relay 2", which holds a login of its own
     NtripServer,          // the saved caster "Caster", its login rows shown
     ZeltByHand,           // the protocol "ZELT"
+    LongLoginThenZelt,    // a login longer in all than the receiver takes typed, then "ZELT"
     BaseByHand,           // the work mode "Base"
     Nothing,
     BaseIdEmptied,
@@ -158,6 +159,13 @@ protected:
         case Choice::ZeltServerWithLogin: choose("comboBox_server", "Relay 2"); break;
         case Choice::NtripServer: choose("comboBox_server", "Caster"); break;
         case Choice::ZeltByHand: choose("comboBox_protocol", "ZELT"); break;
+        case Choice::LongLoginThenZelt:
+            for (const char* name : {"lineEdit_guestName", "lineEdit_psw"}) {
+                field<QLineEdit>(name)->clear();
+                QTest::keyClicks(field<QLineEdit>(name), QStringLiteral("abcdefghijklmnopqrstuvw"));
+            }
+            choose("comboBox_protocol", "ZELT");
+            break;
         case Choice::BaseByHand: choose("comboBox_WorkMode", "Base"); break;
         case Choice::Nothing: break;
         case Choice::BaseIdEmptied: baseId->clear(); break;
@@ -280,6 +288,10 @@ const LoginRow kLoginRows[] = {
     {"a caster from the list, its login shown", Choice::NtripServer, true,
      {"10.20.30.40", 2102, 1, 1, "0001", {"SRV_MNT", "srvuser", "srvpw"}}},
     {"control: the relay protocol chosen by hand", Choice::ZeltByHand, false,
+     {"caster.example.net", 2101, 0, 1, "0001", kHeld}},
+    // Hidden and not sent, a typed login too long for the receiver is no
+    // reason to refuse Set.
+    {"a login too long typed, then the relay protocol", Choice::LongLoginThenZelt, false,
      {"caster.example.net", 2101, 0, 1, "0001", kHeld}},
     {"control: Base chosen by hand", Choice::BaseByHand, false, {"caster.example.net", 2101, 0, 0, "0001", kHeld}},
 };

@@ -187,8 +187,7 @@ TEST_F(DataLinkPageTest, ALoginModeLeftUnansweredIsToldAndNotWritten) {
 
 TEST_F(DataLinkPageTest, AnNtripLoginLeftUnansweredIsToldAndNotWritten) {
     setWithOneReplyLost(108, "NTRIP login",
-                        " The mount point, user name and password are set together: Set asks before it sets any "
-                        "of them empty.",
+                        " Set asks before it writes an empty mount point, user name or password.",
                         {96, 93, 114, 94, 113, 105});
 }
 
