@@ -197,6 +197,26 @@ public:
         ASSERT_GE(index, 0) << text;
         combo->setCurrentIndex(index);
     }
+    // "Set": refused with the one warning `refused` and nothing sent, or
+    // exactly `written` sent and nothing told.
+    void setAndExpect(const QString& refused, const std::vector<Sent>& written) {
+        watcher_.messages.clear();
+        sim_.ClearReceived();
+        clickSoftKey(QStringLiteral("Set"));
+        if (!refused.isEmpty()) {
+            ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+            EXPECT_EQ(watcher_.messages[0].text, refused);
+            QTest::qWait(500);
+            EXPECT_EQ(radioCommands(), std::vector<Sent>{}) << "nothing is sent";
+            return;
+        }
+        std::vector<Sent> sent;
+        ASSERT_TRUE(waitFor([&] { return (sent = radioCommands()).size() >= written.size(); }))
+            << ::testing::PrintToString(sent) << watcher_.describe().toStdString();
+        QTest::qWait(500);  // nothing more follows
+        EXPECT_EQ(radioCommands(), written);
+        EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+    }
 };
 
 class RadioReadTest : public RadioFormTest<Case> {};
@@ -234,22 +254,7 @@ TEST_P(RadioReadTest, TellsWhatWasNotReadAndSetWritesOnlyWhatWasReadOrChosen) {
     }
 
     if (c.edit) c.edit(*this);
-    watcher_.messages.clear();
-    sim_.ClearReceived();
-    clickSoftKey(QStringLiteral("Set"));
-    if (!c.refused.isEmpty()) {
-        ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
-        EXPECT_EQ(watcher_.messages[0].text, c.refused);
-        QTest::qWait(500);
-        EXPECT_EQ(radioCommands(), std::vector<Sent>{}) << "nothing is sent";
-        return;
-    }
-    std::vector<Sent> sent;
-    ASSERT_TRUE(waitFor([&] { return (sent = radioCommands()).size() >= c.written.size(); }))
-        << ::testing::PrintToString(sent) << watcher_.describe().toStdString();
-    QTest::qWait(500);  // nothing more follows
-    EXPECT_EQ(radioCommands(), c.written);
-    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+    setAndExpect(c.refused, c.written);
 }
 
 const QString kPleaseEnter = QStringLiteral("Please enter parameters!");
@@ -424,23 +429,10 @@ TEST_P(CallsignReadTest, AnUnreadStateAndIntervalShowAsNoneAndAreNeverWrittenAsO
     clickSoftKey(QStringLiteral("Ok"));
     ASSERT_EQ(window_->currentPage(), page());
 
-    watcher_.messages.clear();
-    sim_.ClearReceived();
-    clickSoftKey(QStringLiteral("Set"));
-    if (!c.refused.isEmpty()) {
-        ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+    setAndExpect(c.refused, c.written);
+    if (!c.refused.isEmpty() && watcher_.messages.size() == 1) {
         EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
-        EXPECT_EQ(watcher_.messages[0].text, c.refused);
-        QTest::qWait(500);
-        EXPECT_EQ(radioCommands(), std::vector<Sent>{}) << "nothing is sent";
-        return;
     }
-    std::vector<Sent> sent;
-    ASSERT_TRUE(waitFor([&] { return (sent = radioCommands()).size() >= c.written.size(); }))
-        << ::testing::PrintToString(sent) << watcher_.describe().toStdString();
-    QTest::qWait(500);  // nothing more follows
-    EXPECT_EQ(radioCommands(), c.written);
-    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
 }
 
 // The radio's other settings, as reported: an unchanged Set writes them in
