@@ -38,6 +38,13 @@ std::string ParentOf(const std::string& path) {
 
 }  // namespace
 
+int GiveToFolderOwner(int fd, const std::string& folder) {
+    struct stat owner {};
+    if (::stat(folder.c_str(), &owner) != 0) return errno != 0 ? errno : EIO;
+    if (::fchown(fd, owner.st_uid, owner.st_gid) == 0 || errno == EPERM) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
 std::string ProgramFolder() {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_folder.empty()) return g_folder;
@@ -84,8 +91,18 @@ int CreateFolders(const std::string& folder) {
         missing.push_back(cur);
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        // Another program made it meanwhile: it is that one's, as made.
-        if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) return errno;
+        if (::mkdir(it->c_str(), 0777) != 0) {
+            // Another program made it meanwhile: it is that one's, as made.
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        // Given through a handle on the folder just made, never through a
+        // name that might meanwhile lead elsewhere.
+        const int fd = ::open(it->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return errno;
+        const int error = GiveToFolderOwner(fd, ParentOf(*it));
+        ::close(fd);
+        if (error != 0) return error;
     }
     return 0;
 }
@@ -97,7 +114,13 @@ std::FILE* OpenAppendFile(const std::string& path) {
         if (access.error() != 0)
             errno = access.error();
         else
+            fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            GiveToFolderOwner(fd, ParentOf(path));
+        } else if (errno == EEXIST) {
+            // There already: opened as it is, and keeps its owner.
             fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        }
     }
     std::FILE* file = fd >= 0 ? ::fdopen(fd, "a+") : nullptr;
     if (!file) {

@@ -21,14 +21,25 @@ PLATFORM_API std::string ResolveRootPath(const std::string& path);
 // Creates `folder` with every folder missing above it. The work is done
 // under FolderOwnerAccess: run through sudo in a user's program folder, the
 // folders are made as his (his owner, the folder's group), and never where
-// he could not make them himself, whatever names he swaps meanwhile. A
+// he could not make them himself, whatever names he swaps meanwhile. Each
+// folder made is given to the folder it is made in (GiveToFolderOwner). A
 // folder that exists already is left as it is. 0 when the folder is there
 // afterwards, else the system's error number.
 PLATFORM_API int CreateFolders(const std::string& folder);
 
+// Gives an entry this process has just made in `folder` the folder's owner
+// and group, as far as this user may: an ordinary user's file in a folder
+// of his that a group shares takes that group. Only root may give an entry
+// away, and root's work in a folder another user controls is done under
+// FolderOwnerAccess, with his rights alone, so no name swapped meanwhile
+// leads this to give anything away; anyone's EPERM is no failure. 0, or
+// the system's error number.
+PLATFORM_API int GiveToFolderOwner(int fd, const std::string& folder);
+
 // Opens the log or trace file at `path` for appending (and reading), as
 // fopen's "a+" does, under FolderOwnerAccess: a file this call creates in a
-// user's program folder is his, and one he could not append to himself is
+// user's program folder is his (and given to its folder as
+// GiveToFolderOwner gives it), and one he could not append to himself is
 // not opened. Null, with errno set, when it cannot be opened; a warning on
 // stderr says so, once for each file.
 PLATFORM_API std::FILE* OpenAppendFile(const std::string& path);

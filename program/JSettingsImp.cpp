@@ -792,9 +792,15 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     // user must not leave the owner a file he can no longer read, an
     // owner-only one least of all. Only root may give a file away; anyone
     // else keeps what the system allows, which for a file he could write and
-    // a folder he may write is no loss to the owner. A first file made
-    // through sudo in a user's folder is his already (made as him).
-    if (replaces && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = step(false);
+    // a folder he may write is no loss to the owner. A first file takes its
+    // folder's owner and group as far as this user may give them (made
+    // through sudo in a user's folder, it is his already: made as him).
+    if (replaces) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = step(false);
+    } else if (const int error = platform::GiveToFolderOwner(fd, folder); error != 0) {
+        errno = error;
+        ok = step(false);
+    }
     // An owner-only file (one that holds passwords) is never readable by
     // others, not even for the moment before its mode is set: the mode comes
     // before the first byte.

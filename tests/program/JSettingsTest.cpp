@@ -1,3 +1,4 @@
+#include "platform/Paths.h"
 #include "program/JSettings.h"
 #include "program/JSettingsImp.h"
 #include "program/WideText.h"
@@ -573,6 +574,36 @@ TEST_F(JSettingsTest, FoldersASaveMakesTakeTheOwnerOfTheFolderTheyAreMadeIn) {
     struct stat kept {};
     ASSERT_EQ(::stat(path("kept").c_str(), &kept), 0);
     EXPECT_EQ(kept.st_mode & 07777, 0750u);
+}
+
+// An ordinary user's folder that a group of his shares (its group is not
+// his own): a folder, settings file and log the program makes there take
+// the folder's group, as they always have.
+TEST_F(JSettingsTest, WhatAnOrdinaryUserMakesInAFolderHisGroupSharesIsTheGroups) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may set up a folder of another user's group";
+    constexpr gid_t kShared = 42473;
+    ASSERT_EQ(::chown(folder_.c_str(), ordinaryuser::kNobody, kShared), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0775), 0);  // no set-group-id: the program gives the group
+    const std::string log = path("log.txt");
+    const std::string result = ordinaryuser::Run(
+        [&] {
+            JSettings s(wfile(), L"k");
+            s.setValue(L"v", int32_t(1));
+            if (s.save() != 0) return std::string("not saved");
+            std::FILE* f = platform::OpenAppendFile(log);
+            if (!f) return std::string("log not opened");
+            std::fclose(f);
+            return std::string("done");
+        },
+        60000, {kShared});
+    if (ordinaryuser::CannotRun(result)) GTEST_SKIP() << result;
+    ASSERT_EQ(result, "done");
+    for (const std::string& made : {path("configs"), file(), log}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_uid, ordinaryuser::kNobody) << made;
+        EXPECT_EQ(st.st_gid, kShared) << made;
+    }
 }
 
 // In a folder two users may write, one may read the other's file but not

@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ordinaryuser {
 
@@ -24,9 +25,11 @@ inline bool CannotRun(const std::string& result) { return result.rfind("(cannot 
 
 // Gives what `work` returned, "(cannot run ...)" when the process could not
 // become an ordinary user, or "(failed ...)" when it did not end well within
-// `timeoutMs` (it is then killed). The process leaves without running this
+// `timeoutMs` (it is then killed). The user is in the supplementary
+// groups `groups` (none by default). The process leaves without running this
 // one's destructors.
-inline std::string Run(const std::function<std::string()>& work, int timeoutMs = 60000) {
+inline std::string Run(const std::function<std::string()>& work, int timeoutMs = 60000,
+                       const std::vector<gid_t>& groups = {}) {
     int out[2];
     if (::pipe(out) != 0) return "(failed: no pipe)";
     const pid_t pid = ::fork();
@@ -34,7 +37,7 @@ inline std::string Run(const std::function<std::string()>& work, int timeoutMs =
         ::close(out[0]);
         std::string result;
         if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            (::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             result = std::string("(cannot run as an ordinary user: ") + std::strerror(errno) + ")";
         else
             result = work();
