@@ -49,7 +49,8 @@ void Callsign::setParams(QHash<QString, QVariant>& params) {
     const QString message = params.value(QStringLiteral("CSMessage")).toString().left(length);
     QComboBox* stateBox = ui_->comboBox_callsign_state;
     stateBox->setCurrentIndex(state.isValid() ? stateBox->findData(state.toBool()) : -1);
-    ui_->lineEdit_callsign_interval->setText(interval.isValid() ? QString::number(interval.toInt()) : QString());
+    intervalIn_ = interval.isValid() ? QString::number(interval.toInt()) : QString();
+    ui_->lineEdit_callsign_interval->setText(intervalIn_);
     ui_->lineEdit_callsign_message->setText(message);
 }
 
@@ -61,10 +62,17 @@ void Callsign::onBack() {
     const QByteArray bytes = ui_->lineEdit_callsign_message->text().left(kMessageLength).toLatin1();
     const QString message = QString::fromLatin1(bytes);
     params.clear();
-    // No state chosen and an empty interval are handed back as none: the
-    // data link page then writes no call sign made up of them.
+    // No state chosen, and an interval empty or typed only part way ("0",
+    // which its rule does not take), are handed back as none: the data link
+    // page then writes no call sign made up of them and asks for them.
+    QString typed = interval;
+    int at = 0;
+    const bool intervalTaken =
+        !interval.isEmpty() &&
+        (interval == intervalIn_ ||
+         ui_->lineEdit_callsign_interval->validator()->validate(typed, at) == QValidator::Acceptable);
     if (state.isValid()) params.insert(QStringLiteral("CSState"), state.toBool());
-    if (!interval.isEmpty()) params.insert(QStringLiteral("CSInterval"), interval.toInt());
+    if (intervalTaken) params.insert(QStringLiteral("CSInterval"), interval.toInt());
     params.insert(QStringLiteral("CSMessage"), message);
     params.insert(QStringLiteral("CSLength"), int(message.size()));
     params.insert(QStringLiteral("InSetting"), true);

@@ -39,4 +39,7 @@ public slots:
 
 private:
     Ui::Callsign* ui_;
+    // The interval as handed in: shown unchanged, it goes back as it came,
+    // whatever the field's rule says of it.
+    QString intervalIn_;
 };

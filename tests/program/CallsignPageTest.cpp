@@ -81,8 +81,10 @@ TEST_F(CallsignPageTest, ValuesGoInAndComeBackThroughTheMainWindow) {
                                            {QStringLiteral("InSetting"), true}};
     EXPECT_EQ(page()->params, expected);
 
-    // "Back" hands back the same way: a lone 0 and an empty message, a
-    // character without a Latin-1 form as '?'.
+    // "Back" hands back the same way: an empty message, a character
+    // without a Latin-1 form as '?'; a lone 0, which the interval's rule
+    // takes only as the start of 01 to 09, as no interval (Set then asks
+    // for one rather than sending 0).
     open({{QStringLiteral("CSState"), false}});
     EXPECT_EQ(page()->stateField()->currentText(), QStringLiteral("Off"));
     page()->intervalField()->setText(QStringLiteral("0"));
@@ -90,7 +92,7 @@ TEST_F(CallsignPageTest, ValuesGoInAndComeBackThroughTheMainWindow) {
     clickSoftKey(QStringLiteral("Back"));
     ASSERT_EQ(window_->currentPage(), window_->menu());
     EXPECT_EQ(page()->params.value(QStringLiteral("CSState")), QVariant(false));
-    EXPECT_EQ(page()->params.value(QStringLiteral("CSInterval")), QVariant(0));
+    EXPECT_FALSE(page()->params.contains(QStringLiteral("CSInterval")));
     EXPECT_EQ(page()->params.value(QStringLiteral("CSMessage")), QVariant(QString()));
     EXPECT_EQ(page()->params.value(QStringLiteral("CSLength")), QVariant(0));
 

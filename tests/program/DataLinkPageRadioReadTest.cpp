@@ -479,6 +479,11 @@ INSTANTIATE_TEST_SUITE_P(
         // written (and never as the empty record the form holds).
         CallsignCase{"LostOnFirstVisitReplyCameLate", CallsignRead::LostOnFirstVisit, nullptr, nullptr, nullptr,
                      {}, WithoutCallsign(), true},
+        // An interval its field's rule does not take (typed part way) is
+        // none: asked for, never sent as 0.
+        CallsignCase{"AnsweredIntervalTypedPartWay", CallsignRead::Answered, nullptr, "0", nullptr,
+                     QStringLiteral("Please enter parameters!\nCall sign: enter its interval on the Call Sign page."),
+                     {}},
         // State and interval chosen, the unread message left empty: the
         // station's message would go out as none.
         CallsignCase{"LostOnFirstVisitMessageLeftEmpty", CallsignRead::LostOnFirstVisit, "On", "5", nullptr,
