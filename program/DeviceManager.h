@@ -243,6 +243,11 @@ public:
         NetLinkAccount = 1u << 4,     // the NTRIP user name and password
         NetLinkLogin = NetLinkMountPoint | NetLinkAccount,
         NetLinkAll = 0x1F,
+        // As a part to write only: the old modem's base id. It comes in the
+        // reply that brings the server and protocol, so it is reported with
+        // NetLinkServerType and has no report bit of its own.
+        NetLinkBaseId = 1u << 6,
+        NetLinkWriteAll = NetLinkAll | NetLinkBaseId,
         // The old modem's dial-up service: APN, dial number and PPP login.
         ModemService = 1u << 5,
         // The old protocol's internal radio, by its replies.
@@ -285,8 +290,9 @@ public:
     // its NTRIP login in one request that carries the mount point and the
     // account together. The new protocol takes the mount point and the
     // account as items of their own: each goes only when it is in `parts`.
+    // The base id goes only with NetLinkBaseId.
     void setGprsParams(Gprs_Modle mode, unsigned baseIdLength, WirelessInfo info, unsigned loginMode,
-                       cors_info cors, std::string_view hostName = {}, unsigned parts = NetLinkAll);
+                       cors_info cors, std::string_view hostName = {}, unsigned parts = NetLinkWriteAll);
 
 public slots:
     void onTryToConnectTimeOut();

@@ -93,8 +93,9 @@ void DeviceManager::setGprsParams(Gprs_Modle mode, unsigned baseIdLength, Wirele
     const unsigned short serverType = static_cast<unsigned short>(info.protocol);
     if (newProtocolBoard && (parts & NetLinkServerType))
         receiver_->Send_NetLink_Server_Type(&serverType);
-    receiver_->Set_Gprs_Baseid(reinterpret_cast<unsigned char*>(info.baseId),
-                               std::min<unsigned>(baseIdLength, kBaseIdField));
+    if (parts & NetLinkBaseId)
+        receiver_->Set_Gprs_Baseid(reinterpret_cast<unsigned char*>(info.baseId),
+                                   std::min<unsigned>(baseIdLength, kBaseIdField));
     if (parts & NetLinkLoginMode)
         receiver_->Set_Gprs_CosMdl(loginMode);
     // The old modem's login request carries the mount point and the account
@@ -151,8 +152,10 @@ void DeviceManager::setGprsParams(Gprs_Modle mode, unsigned baseIdLength, Wirele
         modem.protocol = info.protocol;
     }
     if (oldProtocol) {
-        std::memset(modem.baseId, 0, sizeof modem.baseId);
-        std::memcpy(modem.baseId, info.baseId, baseIdSent);
+        if (parts & NetLinkBaseId) {
+            std::memset(modem.baseId, 0, sizeof modem.baseId);
+            std::memcpy(modem.baseId, info.baseId, baseIdSent);
+        }
     } else if (parts & NetLinkAddress) {
         markAddressAsText(modem, !hostSent.empty());
         cache_.netLinkHost = hostSent;

@@ -800,7 +800,12 @@ unsigned DataChain_Net::partsToWrite() const {
     // user name or password entered. An unchanged form writes back what the
     // receiver holds, never defaults.
     const unsigned missing = unreportedParts();
-    unsigned parts = DeviceManager::NetLinkAll;
+    unsigned parts = DeviceManager::NetLinkWriteAll;
+    // A base id the form hides and the receiver did not report (it comes
+    // with the server and protocol) is left as the radio holds it, never
+    // written empty from the hidden field.
+    if (!ui_->lineEdit_BaseID->isVisibleTo(this) && (missing & DeviceManager::NetLinkServerType))
+        parts &= ~unsigned(DeviceManager::NetLinkBaseId);
     if (ui_->comboBox_protocol->currentIndex() < 0) parts &= ~unsigned(DeviceManager::NetLinkServerType);
     if ((missing & DeviceManager::NetLinkLoginMode) && !ui_->checkBox_autoLog->isChecked())
         parts &= ~unsigned(DeviceManager::NetLinkLoginMode);

@@ -481,9 +481,12 @@ protected:
             {"parameters lost, unchanged", lost, noParams, Edit::None, nullptr, QMessageBox::Ok, {}, {}, 2101, {},
              {"comboBox_WorkMode", "comboBox_protocol", "lineEdit_address", "lineEdit_port"}},
         };
+        // The base id comes in the lost reply: hidden on a caster's form, it
+        // is not written (no 94), never empty over the radio's.
         if (enter)
             rows.push_back({"parameters lost, entered", lost, noParams, Edit::Server, nullptr, QMessageBox::Ok, {},
-                            kWholeOldWrite, 2101, {"RTCM32", "surveyor", "secret"}, {}, "10.1.2.3"});
+                            {96, 93, kServerRequest, 113, kLoginModeRequest, kLoginRequest}, 2101,
+                            {"RTCM32", "surveyor", "secret"}, {}, "10.1.2.3"});
         for (const Row& r : rows) {
             run(r);
             if (HasFatalFailure()) return;
