@@ -13,8 +13,8 @@ class QWidget;
 // desktop running the handheld build, wider than the window. A box whose text
 // Qt wrapped, or that does not fit, takes the window's whole width; a text
 // still taller than the window, or with a word wider than its lines, scrolls
-// beside the icon and above the buttons, which stay in view. A box that fits with its text on one line is left as
-// Qt made it.
+// beside the icon and above the buttons, which stay in view. A box that fits
+// with its text on one line is left as Qt made it.
 class MessageBoxFit : public QObject {
 public:
     explicit MessageBoxFit(QWidget* window);
