@@ -1,12 +1,15 @@
 #include "platform/RtkEngine.h"
 
+#include "platform/FolderOwnerAccess.h"
 #include "platform/Paths.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -19,6 +22,7 @@ namespace {
 // folder set later (or changed, as tests do) is looked in, not the first one.
 std::mutex g_mutex;
 std::map<std::string, void*> g_libraries;
+std::set<std::string> g_refused;
 
 RtkEngineFactory LoadFactory() {
     const std::string path = RtkEngineLibraryPath();
@@ -27,7 +31,23 @@ RtkEngineFactory LoadFactory() {
     if (::access(path.c_str(), F_OK) != 0) return nullptr;
     std::lock_guard<std::mutex> lock(g_mutex);
     void*& library = g_libraries[path];
-    if (!library) library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        // Run as root, code that another user could change (the library,
+        // or any folder on the way to it) would run with root's rights: it
+        // is not loaded, and the board goes on without its engine, as with
+        // no engine there. Said once for each file.
+        std::string why;
+        if (!RootMayLoadCodeFrom(path, &why)) {
+            g_libraries.erase(path);
+            if (g_refused.insert(path).second)
+                std::fprintf(stderr,
+                             "Brantor: the RTK engine %s is not loaded: run as root, the program loads no code "
+                             "another user could change (%s)\n",
+                             path.c_str(), why.c_str());
+            return nullptr;
+        }
+        library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (!library) {
         g_libraries.erase(path);
         return nullptr;

@@ -117,8 +117,10 @@ PLATFORM_API HRESULT RtkEngine_RegisterServer();
 // library stays loaded for the life of the process once opened, so that no
 // engine object outlives its code; a path opened before is not opened again)
 // and calls its factory. With no library file at that path, or one without
-// the factory, *out is null and the result is REGDB_E_CLASSNOTREG; null
-// arguments give E_POINTER.
+// the factory, *out is null and the result is REGDB_E_CLASSNOTREG; so too,
+// run as root, for a library someone besides root could change (the file or
+// a folder on the way to it), which is never opened: standard error says
+// once why, naming the file. Null arguments give E_POINTER.
 PLATFORM_API HRESULT CoCreateInstance(const Guid& classId, void* outer, uint32_t context, const Guid& interfaceId,
                                       void** out);
 

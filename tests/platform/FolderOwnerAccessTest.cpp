@@ -23,13 +23,14 @@
 
 namespace {
 
-using platform::FolderController;
 using platform::FolderOwnerAccess;
+using platform::WhoMayChange;
 
 // Spare numbers no user database entry has.
 constexpr uid_t kHis = 42471;
 constexpr gid_t kHisGroup = 42472;
 constexpr uid_t kOther = 42473;
+constexpr gid_t kSharedGroup = 42474;  // a group the database does not know: who is in it, nobody can say
 
 uid_t FsUid() { return uid_t(::syscall(SYS_setfsuid, uid_t(-1))); }
 gid_t FsGid() { return gid_t(::syscall(SYS_setfsgid, gid_t(-1))); }
@@ -53,7 +54,7 @@ Owner OwnerOf(const std::string& path) {
 
 // A tree under /tmp: "his" folder (with a root-owned folder and another
 // user's folder in it), a root-only folder, a link of his to the root-only
-// folder and a link of root's to his folder.
+// folder and a link of root's to his folder; cases add folders of their own.
 class FolderOwnerAccessTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -83,30 +84,128 @@ protected:
     std::string base_;
 };
 
-TEST_F(FolderOwnerAccessTest, FindsTheInnermostOwnerOtherThanRoot) {
+TEST_F(FolderOwnerAccessTest, FindsTheWeakestWhoMayChangeThePath) {
+    using Kind = platform::PathControl::Kind;
+    makeDir("sticky", 01777, 0, 0);
+    makeDir("sticky/his", 0755, kHis, kHisGroup);
+    makeDir("sticky/roots", 0755, 0, 0);
+    makeDir("shared", 02775, 0, kSharedGroup);
+    makeDir("shared/roots", 0755, 0, 0);
+    makeDir("his/open", 0777, kHis, kHisGroup);
+    makeDir("his/teams", 0775, kHis, kSharedGroup);
+    makeDir("rootonly/theirs", 0750, 0, kSharedGroup);
+    ASSERT_EQ(::symlink("loop", path("loop").c_str()), 0);
+    ASSERT_EQ(::symlink(path("shared/roots").c_str(), path("rootonly/toshared").c_str()), 0);
     const struct {
         const char* entry;
-        bool found;
-        uid_t uid;
-        gid_t gid;
+        Kind kind;
+        unsigned id;  // the user or group
     } cases[] = {
-        {"his/x", true, kHis, kHisGroup},
-        {"his/roots/x", true, kHis, kHisGroup},  // a root folder of his: still his
-        {"his/others/x", true, kOther, kOther},
-        {"his/missing/deeper/x", true, kHis, kHisGroup},  // what is not there yet says nothing
-        {"hislink/x", true, kHis, kHisGroup},  // his link, though it leads to root's folder
-        {"rootslink/x", true, kHis, kHisGroup},  // root's link to his folder: the folder's
-        {"rootonly/x", false, 0, 0},
-        {"x", false, 0, 0},
+        {"his/x", Kind::User, kHis},
+        {"his/roots/x", Kind::User, kHis},  // a root folder of his: still his
+        {"his/missing/deeper/x", Kind::User, kHis},
+        {"hislink/x", Kind::User, kHis},  // his link, though it leads to root's folder
+        {"rootslink/x", Kind::User, kHis},  // root's link to his folder: the folder's
+        {"rootonly/x", Kind::RootAlone, 0},
+        {"rootonly/missing/x", Kind::RootAlone, 0},  // only root may make it
+        {"x", Kind::RootAlone, 0},
+        // Every level counts, not the innermost owner alone.
+        {"his/others/x", Kind::Anyone, 0},
+        {"his/open/x", Kind::Anyone, 0},
+        // The sticky bit: an entry there is its owner's; one missing,
+        // anyone's to make.
+        {"sticky/his/x", Kind::User, kHis},
+        {"sticky/roots/x", Kind::RootAlone, 0},
+        {"sticky/gone/x", Kind::Anyone, 0},
+        // A root folder a group may write is the group's.
+        {"shared/x", Kind::Group, kSharedGroup},
+        {"shared/roots/x", Kind::Group, kSharedGroup},
+        {"rootonly/toshared/x", Kind::Group, kSharedGroup},  // where root's own link leads counts
+        {"his/teams/x", Kind::Anyone, 0},                     // he is not in the group
+        // The folder's group may not write it: reading is no changing.
+        {"rootonly/theirs/x", Kind::RootAlone, 0},
+        // What cannot be looked at never ends at root.
+        {"loop/x", Kind::Anyone, 0},
+        {"rootonly/file/x", Kind::Anyone, 0},
+    };
+    ASSERT_EQ(::close(::open(path("rootonly/file").c_str(), O_WRONLY | O_CREAT, 0600)), 0);
+    for (const auto& c : cases) {
+        const platform::PathControl control = WhoMayChange(path(c.entry));
+        EXPECT_EQ(int(control.kind), int(c.kind)) << c.entry << ": " << control.reason;
+        if (c.kind == Kind::User) {
+            EXPECT_EQ(control.uid, c.id) << c.entry;
+        } else if (c.kind == Kind::Group) {
+            EXPECT_EQ(control.gid, c.id) << c.entry;
+        }
+        EXPECT_EQ(control.reason.empty(), c.kind == Kind::RootAlone) << c.entry << ": " << control.reason;
+    }
+}
+
+// Code is loaded as root only from where root alone could change it: the
+// file itself counts too.
+TEST_F(FolderOwnerAccessTest, RootLoadsCodeOnlyFromWhatRootAloneMayChange) {
+    makeDir("shared", 02775, 0, kSharedGroup);
+    const struct {
+        const char* file;
+        uid_t owner;
+        mode_t mode;
+        bool trusted;
+    } cases[] = {
+        {"rootonly/lib.so", 0, 0755, true},
+        {"base.so", 0, 0755, true},
+        {"his/lib.so", 0, 0755, false},       // in his folder, though root's
+        {"rootonly/his.so", kHis, 0755, false},  // his file in root's folder
+        {"rootonly/open.so", 0, 0757, false},    // anyone may write it
+        {"shared/lib.so", 0, 0755, false},       // a folder a group may write
+        {"hislink/lib.so", 0, 0755, false},      // reached through his link
     };
     for (const auto& c : cases) {
-        uid_t uid = 0;
-        gid_t gid = 0;
-        EXPECT_EQ(FolderController(path(c.entry), uid, gid), c.found) << c.entry;
-        if (!c.found) continue;
-        EXPECT_EQ(uid, c.uid) << c.entry;
-        EXPECT_EQ(gid, c.gid) << c.entry;
+        const std::string file = path(c.file);
+        ::unlink(file.c_str());
+        ASSERT_EQ(::close(::open(file.c_str(), O_WRONLY | O_CREAT, 0600)), 0) << c.file;
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(file.c_str(), c.owner, 0), 0);
+        std::string why;
+        EXPECT_EQ(platform::RootMayLoadCodeFrom(file, &why), c.trusted) << c.file;
+        EXPECT_EQ(why.empty(), c.trusted) << c.file << ": " << why;
     }
+}
+
+// As a group or as anyone, the work has no rights of its own beyond
+// theirs: a user that owns nothing, in that group alone or in none.
+TEST_F(FolderOwnerAccessTest, ActsAsAGroupAloneOrAsAnyone) {
+    makeDir("shared", 02775, 0, kSharedGroup);
+    makeDir("sticky", 01777, 0, 0);
+    const struct {
+        const char* entry;
+        gid_t gid;
+        std::vector<gid_t> groups;
+    } cases[] = {
+        {"shared/x", kSharedGroup, {kSharedGroup}},
+        {"sticky/gone/x", platform::kNoOneGid, {}},
+    };
+    for (const auto& c : cases) {
+        const FolderOwnerAccess access(path(c.entry));
+        ASSERT_EQ(access.error(), 0) << c.entry;
+        EXPECT_TRUE(access.actsAsOwner()) << c.entry;
+        EXPECT_EQ(FsUid(), platform::kNoOneUid) << c.entry;
+        EXPECT_EQ(FsGid(), c.gid) << c.entry;
+        EXPECT_EQ(Groups(), c.groups) << c.entry;
+        errno = 0;
+        EXPECT_LT(::open(path("rootonly/y").c_str(), O_WRONLY | O_CREAT, 0644), 0) << c.entry;
+        EXPECT_EQ(errno, EACCES) << c.entry;
+    }
+    EXPECT_EQ(FsUid(), uid_t(0));
+    // What it makes in the group's folder, the group may use.
+    {
+        const FolderOwnerAccess access(path("shared/x"));
+        const int fd = ::open(path("shared/made").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0664);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const Owner made = OwnerOf(path("shared/made"));
+    EXPECT_EQ(made.uid, platform::kNoOneUid);
+    EXPECT_EQ(made.gid, kSharedGroup);
 }
 
 TEST_F(FolderOwnerAccessTest, ActsAsTheOwnerOnTheCallingThreadAloneAndOnlyWhileItLasts) {

@@ -42,6 +42,9 @@ namespace {
 // The folder's owner: a spare number no user database entry has.
 constexpr uid_t kOwner = 42471;
 constexpr gid_t kOwnerGroup = 42472;
+// A member of a team that shares a folder root installed, and the team.
+constexpr uid_t kMember = 42473;
+constexpr gid_t kTeam = 42474;
 
 // What root's root-only file holds.
 const char kSecretBytes[] = "root's own bytes\n";
@@ -86,18 +89,24 @@ std::string Describe(const std::string& folder) {
     return out;
 }
 
-// Every entry under `folder` (links not followed) that is not the owner's.
-std::string NotHis(const std::string& folder) {
+// Every entry under `folder` (links not followed) whose owner `picked`
+// takes, with the owner.
+std::string Owned(const std::string& folder, const std::function<bool(uid_t)>& picked) {
     std::string found;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         struct stat st {};
         const std::string p = it->path().string();
-        if (::lstat(p.c_str(), &st) == 0 && st.st_uid != kOwner)
+        if (::lstat(p.c_str(), &st) == 0 && picked(st.st_uid))
             found += p.substr(folder.size()) + " " + std::to_string(st.st_uid) + "\n";
     }
     return found;
+}
+
+// Every entry under `folder` that is not the owner's.
+std::string NotHis(const std::string& folder) {
+    return Owned(folder, [](uid_t uid) { return uid != kOwner; });
 }
 
 // What root does in the folder, and what came of it: "done" or "refused".
@@ -141,6 +150,29 @@ protected:
         platform::SetProgramFolder(std::string());
         if (!base_.empty()) std::filesystem::remove_all(base_);
         if (!rootOnly_.empty()) std::filesystem::remove_all(rootOnly_);
+        for (const std::string& folder : others_) std::filesystem::remove_all(folder);
+    }
+
+    // Another folder directly in /tmp, root's, with this mode; removed at
+    // the end.
+    std::string makeTmpFolder(mode_t mode) {
+        char name[] = "/tmp/brantor-other-XXXXXX";
+        if (!::mkdtemp(name)) return std::string();
+        others_.push_back(name);
+        EXPECT_EQ(::chmod(name, mode), 0);
+        return name;
+    }
+    // The program folder moved to `folder`.
+    void moveProgramTo(const std::string& folder) {
+        prog_ = folder;
+        platform::SetProgramFolder(prog_);
+    }
+    // A folder as root installed it for the team: the team may write it,
+    // and what is made in it is the team's.
+    void makeTeams(const std::string& p) {
+        ASSERT_EQ(::mkdir(p.c_str(), 0755), 0) << p;
+        ASSERT_EQ(::chown(p.c_str(), 0, kTeam), 0) << p;
+        ASSERT_EQ(::chmod(p.c_str(), 02775), 0) << p;
     }
 
     std::string path(const std::string& relative) const { return prog_ + "/" + relative; }
@@ -152,10 +184,10 @@ protected:
         }
         ASSERT_EQ(::lchown(p.c_str(), kOwner, kOwnerGroup), 0) << p;
     }
-    // A link he plants.
-    void plant(const std::string& relative, const std::string& target) {
+    // A link he (or a member of the team, `uid`) plants.
+    void plant(const std::string& relative, const std::string& target, uid_t uid = kOwner, gid_t gid = kOwnerGroup) {
         ASSERT_EQ(::symlink(target.c_str(), path(relative).c_str()), 0) << relative;
-        makeHis(path(relative), false);
+        ASSERT_EQ(::lchown(path(relative).c_str(), uid, gid), 0) << relative;
     }
     void expectRootOnlyAsItWas() { EXPECT_EQ(Describe(rootOnly_), rootOnlyBefore_); }
 
@@ -197,7 +229,49 @@ protected:
         return "?";
     }
 
+    // The user `uid` (in `gid` and `groups`) does `step` over and over for a
+    // bounded time while root saves its connection, adds a server and opens
+    // its log, again and again; gives how many of root's acts were done.
+    int race(const std::function<void()>& step, uid_t uid, gid_t gid, const std::vector<gid_t>& groups) {
+        // How many rounds the user has made, seen by both processes.
+        auto* rounds = static_cast<std::atomic<long>*>(
+            ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        EXPECT_NE(rounds, MAP_FAILED);
+        if (rounds == MAP_FAILED) return 0;
+        new (rounds) std::atomic<long>(0);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const pid_t user = ::fork();
+        if (user == 0) {
+            if (::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) != 0 || ::setgid(gid) != 0 ||
+                ::setuid(uid) != 0)
+                ::_exit(2);
+            while (std::chrono::steady_clock::now() < limit) {
+                step();
+                rounds->fetch_add(1);
+            }
+            ::_exit(0);
+        }
+        EXPECT_GT(user, 0);
+        if (user <= 0) return 0;
+        while (rounds->load() == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+
+        // Root, for at most three seconds or 100 rounds of its own.
+        int done = 0;
+        const auto rootLimit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (int i = 0; i < 100 && std::chrono::steady_clock::now() < rootLimit; ++i) {
+            for (const Act a : {Act::Save, Act::Add, Act::Log})
+                if (act(a) == "done") ++done;
+        }
+        ::kill(user, SIGKILL);
+        int status = 0;
+        EXPECT_EQ(::waitpid(user, &status, 0), user);
+        EXPECT_GT(rounds->load(), 0) << "the user made no round";
+        ::munmap(rounds, sizeof(std::atomic<long>));
+        return done;
+    }
+
     std::string base_, prog_, rootOnly_, secret_, rootOnlyBefore_;
+    std::vector<std::string> others_;
 };
 
 // Each link of his in place before root's act. Root's acts go on as his
@@ -340,52 +414,21 @@ TEST_F(RootInOwnersFolderTest, NamesHeSwapsInALoopLeadRootNowhereHeMayNotWrite) 
          }},
     };
 
-    for (const auto& race : races) {
-        SCOPED_TRACE(race.what);
+    for (const auto& swap : races) {
+        SCOPED_TRACE(swap.what);
         resetRootOnly();
         std::filesystem::remove_all(progLink);
         std::filesystem::remove_all(prog_);
         makeHis(prog_, true);
-        race.setUp();
+        swap.setUp();
         if (HasFatalFailure()) return;
 
-        // How many rounds the owner has made, seen by both processes.
-        auto* rounds = static_cast<std::atomic<long>*>(
-            ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-        ASSERT_NE(rounds, MAP_FAILED);
-        new (rounds) std::atomic<long>(0);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        const pid_t owner = ::fork();
-        if (owner == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kOwnerGroup) != 0 || ::setuid(kOwner) != 0) ::_exit(2);
-            while (std::chrono::steady_clock::now() < limit) {
-                race.step();
-                rounds->fetch_add(1);
-            }
-            ::_exit(0);
-        }
-        ASSERT_GT(owner, 0);
-        while (rounds->load() == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
-
-        // Root, for at most three seconds or 100 rounds of its own.
-        std::string outcomes;
-        int done = 0;
-        const auto rootLimit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        for (int i = 0; i < 100 && std::chrono::steady_clock::now() < rootLimit; ++i) {
-            for (const Act a : {Act::Save, Act::Add, Act::Log})
-                if (act(a) == "done") ++done;
-        }
-        ::kill(owner, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(owner, &status, 0), owner);
-        EXPECT_GT(rounds->load(), 0) << "the owner made no round";
-        ::munmap(rounds, sizeof(std::atomic<long>));
-
+        const int done = race(swap.step, kOwner, kOwnerGroup, {});
         expectRootOnlyAsItWas();
         // Whichever way the names were left: his folder, and the folder
         // above it, hold nothing of root's.
         EXPECT_EQ(NotHis(base_), "");
-        std::printf("%s: %d of root's acts done\n", race.what, done);
+        std::printf("%s: %d of root's acts done\n", swap.what, done);
     }
 }
 
@@ -429,6 +472,97 @@ TEST_F(RootInOwnersFolderTest, HisOwnLinkToHisOwnFileKeepsWorking) {
     EXPECT_EQ(st.st_uid, kNobody) << "his file stays his";
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_NE(ReadFile(target).find("roots"), std::string::npos);
+}
+
+// His program folder unpacked directly in a root folder anyone may write,
+// as /tmp is: he renames it away and back in a loop, with his links in it,
+// while root opens its log and saves. A walk that meets the folder away
+// must not end at root.
+TEST_F(RootInOwnersFolderTest, HisFolderInAFolderAnyoneMayWriteRenamedInALoopLeadsRootNowhere) {
+    const std::string open = makeTmpFolder(01777);
+    ASSERT_FALSE(open.empty());
+    moveProgramTo(open + "/prog");
+    makeHis(prog_, true);
+    makeHis(path("configs"), true);
+    plant("log.txt", secret_);
+    plant("configs/connectionparams.brt", secret_);
+    plant("configs/netserver.brt", rootOnly_ + "/planted.brt");
+    if (HasFatalFailure()) return;
+    const std::string here = prog_;
+    const std::string away = open + "/away";
+    const int done = race(
+        [&] {
+            ::rename(here.c_str(), away.c_str());
+            ::rename(away.c_str(), here.c_str());
+        },
+        kOwner, kOwnerGroup, {});
+    expectRootOnlyAsItWas();
+    // What was done was done as him or as anyone (into a program folder
+    // made anew while his was away): nothing there is root's.
+    EXPECT_EQ(Owned(open, [](uid_t uid) { return uid == 0; }), "");
+    std::printf("%d of root's acts done\n", done);
+}
+
+// A program folder root installed for a team (the folder and configs
+// root's, the team's to write): each link a member plants before root's
+// save, add or log open leads nowhere the team may not write.
+TEST_F(RootInOwnersFolderTest, LinksAMemberPlantsInATeamsFolderLeadRootNowhere) {
+    const std::string installed = makeTmpFolder(0755);
+    ASSERT_FALSE(installed.empty());
+    moveProgramTo(installed + "/prog");
+    const std::string dangling = rootOnly_ + "/planted.brt";
+    const struct {
+        const char* name;
+        std::string target;
+        Act act;
+    } cases[] = {
+        {"configs/connectionparams.brt", secret_, Act::Save},
+        {"configs/netserver.brt", secret_, Act::Add},
+        {"log.txt", secret_, Act::Log},
+        {"configs/connectionparams.brt", dangling, Act::Save},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " to " + c.target);
+        resetRootOnly();
+        std::filesystem::remove_all(prog_);
+        makeTeams(prog_);
+        makeTeams(path("configs"));
+        plant(c.name, c.target, kMember, kTeam);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(act(c.act), "refused");
+        expectRootOnlyAsItWas();
+    }
+}
+
+// With nothing planted, root's work goes on: in his folder directly in an
+// open folder, what it makes is his; in a team's folder, the team may use
+// it as it may use what a member makes.
+TEST_F(RootInOwnersFolderTest, WithNothingPlantedRootsWorkGoesOnInAnOpenFolderAndATeamsFolder) {
+    const std::string open = makeTmpFolder(01777);
+    ASSERT_FALSE(open.empty());
+    moveProgramTo(open + "/prog");
+    makeHis(prog_, true);
+    for (const Act a : {Act::Save, Act::Add, Act::Log}) EXPECT_EQ(act(a), "done");
+    EXPECT_EQ(NotHis(prog_), "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(path("configs/connectionparams.brt")));
+
+    const std::string installed = makeTmpFolder(0755);
+    ASSERT_FALSE(installed.empty());
+    moveProgramTo(installed + "/prog");
+    makeTeams(prog_);
+    for (const Act a : {Act::Save, Act::Save, Act::Log}) EXPECT_EQ(act(a), "done");
+    struct stat st {};
+    ASSERT_EQ(::stat(path("configs/connectionparams.brt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, kTeam);
+    const std::string read = ordinaryuser::Run(
+        [] {
+            ConnectionParams params;
+            ConnectionParamsConfig().read(params);
+            return std::to_string(params.port) + " " + std::to_string(params.baud);
+        },
+        60000, {kTeam}, kMember);
+    if (ordinaryuser::CannotRun(read)) GTEST_SKIP() << read;
+    EXPECT_EQ(read, "3 115200") << "a member reads what root saved";
 }
 
 }  // namespace
