@@ -251,10 +251,13 @@ Found Walk(const std::string& path, bool withEntry) {
             std::vector<char> target(PATH_MAX + 1);
             const ssize_t n = ::readlinkat(entry.fd, "", target.data(), target.size());
             ::close(entry.fd);
-            if (n <= 0 || size_t(n) >= target.size() || ++links > kMostLinks) {
+            if (n <= 0 || size_t(n) >= target.size()) {
                 found.everyone(here + " leads nowhere that can be looked at");
                 break;
             }
+            // Links that loop: the work fails there as the system fails
+            // it, and each link's folder has counted already.
+            if (++links > kMostLinks) break;
             const std::string to(target.data(), size_t(n));
             std::vector<std::string> names;
             Split(to, names);
@@ -270,9 +273,10 @@ Found Walk(const std::string& path, bool withEntry) {
             ::close(entry.fd);
             break;
         }
+        // A file where a folder should be: the work fails there, and who
+        // may put a folder in its place has counted with its folder.
         if (!S_ISDIR(entry.st.st_mode)) {
             ::close(entry.fd);
-            found.everyone(here + " is not a folder");
             break;
         }
         levels.push_back(entry);

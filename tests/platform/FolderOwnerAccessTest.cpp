@@ -95,6 +95,7 @@ TEST_F(FolderOwnerAccessTest, FindsTheWeakestWhoMayChangeThePath) {
     makeDir("his/teams", 0775, kHis, kSharedGroup);
     makeDir("rootonly/theirs", 0750, 0, kSharedGroup);
     ASSERT_EQ(::symlink("loop", path("loop").c_str()), 0);
+    ASSERT_EQ(::symlink("loop", path("his/loop").c_str()), 0);
     ASSERT_EQ(::symlink(path("shared/roots").c_str(), path("rootonly/toshared").c_str()), 0);
     const struct {
         const char* entry;
@@ -124,9 +125,11 @@ TEST_F(FolderOwnerAccessTest, FindsTheWeakestWhoMayChangeThePath) {
         {"his/teams/x", Kind::Anyone, 0},                     // he is not in the group
         // The folder's group may not write it: reading is no changing.
         {"rootonly/theirs/x", Kind::RootAlone, 0},
-        // What cannot be looked at never ends at root.
-        {"loop/x", Kind::Anyone, 0},
-        {"rootonly/file/x", Kind::Anyone, 0},
+        // Links that loop, or a file on the way, in root's own tree: the
+        // work fails there as it would; elsewhere they count as the rest.
+        {"loop/x", Kind::RootAlone, 0},
+        {"rootonly/file/x", Kind::RootAlone, 0},
+        {"his/loop/x", Kind::User, kHis},
     };
     ASSERT_EQ(::close(::open(path("rootonly/file").c_str(), O_WRONLY | O_CREAT, 0600)), 0);
     for (const auto& c : cases) {

@@ -529,7 +529,8 @@ TEST_F(JSettingsTest, ASaveKeepsOwnerGroupAndModeAndNeverReplacesAnUnreadableFil
 // A save through sudo into a folder tree that is not there yet: each folder
 // it makes takes the owner and group of the folder it is made in (level by
 // level, not the top one's), the file takes its folder's, and a folder that
-// was there already is left as it was.
+// was there already is left as it was. A folder of another user's in his is
+// changed by two users: nothing is made there.
 TEST_F(JSettingsTest, FoldersASaveMakesTakeTheOwnerOfTheFolderTheyAreMadeIn) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may make a folder for another owner";
     struct Owner {
@@ -540,19 +541,27 @@ TEST_F(JSettingsTest, FoldersASaveMakesTakeTheOwnerOfTheFolderTheyAreMadeIn) {
         struct stat st {};
         return ::lstat(p.c_str(), &st) == 0 ? Owner{st.st_uid, st.st_gid} : Owner{uid_t(-1), gid_t(-1)};
     };
-    constexpr Owner kHis{65534, 100};   // the program folder's owner
-    constexpr Owner kKept{4321, 4322};  // a folder of his that another user owns
+    constexpr Owner kHis{65534, 100};    // the program folder's owner
+    constexpr Owner kKept{65534, 4322};  // a folder of his in another group
+    constexpr Owner kOthers{4321, 4321};  // a folder in his that another user owns
     ASSERT_EQ(::chown(folder_.c_str(), kHis.uid, kHis.gid), 0);
     ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);  // the other user reaches his folder
     makeDir("kept");
     ASSERT_EQ(::chown(path("kept").c_str(), kKept.uid, kKept.gid), 0);
     ASSERT_EQ(::chmod(path("kept").c_str(), 0750), 0);
+    makeDir("others");
+    ASSERT_EQ(::chown(path("others").c_str(), kOthers.uid, kOthers.gid), 0);
 
     JSettings s(wfile(), L"k");
     s.setValue(L"v", int32_t(1));
     ASSERT_EQ(s.save(), 0);
     s.setValue(L"v", int32_t(2));
     ASSERT_EQ(s.saveAs(wpath("kept/new/deeper/y.brt")), 0);
+    s.setValue(L"v", int32_t(3));
+    EXPECT_EQ(s.saveAs(wpath("others/new/z.brt")), 1);
+    EXPECT_EQ(s.saveError(), EACCES);
+    struct stat made {};
+    EXPECT_NE(::lstat(path("others/new").c_str(), &made), 0) << "nothing made in the other's folder";
 
     const struct {
         const char* path;
