@@ -42,16 +42,28 @@ gid_t CurrentFsGid() { return gid_t(SetFsGid(gid_t(-1))); }
 // threads at once.
 std::mutex g_usersMutex;
 
-bool UserEntry(uid_t uid, std::string& name, gid_t& gid) {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
-    passwd entry {};
-    passwd* found = nullptr;
+// Looks an entry of the user or group database up with one of the C
+// library's reentrant calls, in a buffer grown until the entry fits: the
+// entry, or null when there is none or it cannot be read.
+template <typename Entry, typename Lookup>
+const Entry* LookUp(int sizeName, std::vector<char>& buffer, Entry& entry, Lookup lookup) {
+    const long size = ::sysconf(sizeName);
+    buffer.assign(size_t(size > 0 ? size : 16384), 0);
+    Entry* found = nullptr;
     int error = 0;
-    while ((error = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
-           buffer.size() < (size_t(1) << 22))
+    while ((error = lookup(&entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < (size_t(1) << 24))
         buffer.resize(buffer.size() * 2);
-    if (error != 0 || !found) return false;
+    return error == 0 ? found : nullptr;
+}
+
+bool UserEntry(uid_t uid, std::string& name, gid_t& gid) {
+    std::vector<char> buffer;
+    passwd entry {};
+    const passwd* found = LookUp(_SC_GETPW_R_SIZE_MAX, buffer, entry, [uid](passwd* e, char* b, size_t n, passwd** f) {
+        return ::getpwuid_r(uid, e, b, n, f);
+    });
+    if (!found) return false;
     name = found->pw_name;
     gid = found->pw_gid;
     return true;
@@ -82,15 +94,12 @@ std::optional<std::set<uid_t>> MembersOf(gid_t gid) {
     std::set<uid_t> members;
     std::vector<std::string> names;
     {
-        long size = ::sysconf(_SC_GETGR_R_SIZE_MAX);
-        std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+        std::vector<char> buffer;
         group entry {};
-        group* found = nullptr;
-        int error = 0;
-        while ((error = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
-               buffer.size() < (size_t(1) << 24))
-            buffer.resize(buffer.size() * 2);
-        if (error != 0 || !found) return std::nullopt;
+        const group* found = LookUp(_SC_GETGR_R_SIZE_MAX, buffer, entry, [gid](group* e, char* b, size_t n, group** f) {
+            return ::getgrgid_r(gid, e, b, n, f);
+        });
+        if (!found) return std::nullopt;
         for (char** m = found->gr_mem; m && *m; ++m) names.emplace_back(*m);
     }
     std::lock_guard<std::mutex> lock(g_usersMutex);
