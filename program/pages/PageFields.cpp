@@ -297,7 +297,7 @@ bool IsHostName(const QString& text, int maxBytes) {
     return !number.match(labels.last()).hasMatch();
 }
 
-QString AddressRefusal(const QString& text, bool hostNames, int maxBytes) {
+QString AddressRefusal(const QString& text, bool hostNames, int maxBytes, bool hostNamesUnread) {
     if (IsIpv4Address(text) || (hostNames && IsHostName(text, maxBytes))) return QString();
     static const QRegularExpression dotted(QStringLiteral("^[0-9.]*$"));
     QString rule;
@@ -308,6 +308,10 @@ QString AddressRefusal(const QString& text, bool hostNames, int maxBytes) {
         rule = QCoreApplication::translate(
                    "PageFields", "a dotted address or a host name of at most %1 letters, digits, hyphens and dots")
                    .arg(maxBytes);
+    else if (hostNamesUnread)
+        rule = QCoreApplication::translate("PageFields",
+                                           "the modem's parameters were not read, so Set takes a dotted address "
+                                           "only, such as 192.168.1.10 (Get reads them again)");
     else
         rule = QCoreApplication::translate("PageFields",
                                            "this receiver takes a dotted address only, such as 192.168.1.10");

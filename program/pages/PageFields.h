@@ -139,8 +139,11 @@ bool IsHostName(const QString& text, int maxBytes);
 // Why `text` is no correction server's address, as "Address: <rule>";
 // empty when it is one (a dotted address, or a host name of at most
 // `maxBytes` characters where `hostNames` allows one). A mistyped dotted
-// address is told the same whether or not a host name would do.
-QString AddressRefusal(const QString& text, bool hostNames, int maxBytes);
+// address is told the same whether or not a host name would do. With
+// `hostNamesUnread`, whether the receiver takes a host name is not known
+// (the modem's parameters were not read): a name is refused for that, not
+// as a fact about the receiver.
+QString AddressRefusal(const QString& text, bool hostNames, int maxBytes, bool hostNamesUnread = false);
 
 // A correction server's address: a dotted IPv4 address or a host name of
 // at most `maxBytes` characters.

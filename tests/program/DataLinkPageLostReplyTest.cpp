@@ -340,12 +340,12 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
     const Bytes typed = sim::FixedText("MNT_NEW", 20);
     const Bytes account = sim::NetLinkAccountItem("surveyor", "secret");
     const char* const noServerType =
-        "Failed to get net parameters: protocol and work mode!\nThey are left empty and are not set unless you "
+        "Failed to get net parameters: Protocol, Mode!\nThey are left empty and are not set unless you "
         "enter them.";
     const char* const noMount =
-        "Failed to get net parameters: NTRIP mount point!\nThey are left empty and must be entered before Set.";
+        "Failed to get net parameters: Source!\nThey are left empty and must be entered before Set.";
     const char* const noAccount =
-        "Failed to get net parameters: NTRIP user name and password!\nThey are left empty and are not set unless "
+        "Failed to get net parameters: User Name, Password!\nThey are left empty and are not set unless "
         "you enter them.";
     const std::vector<const char*> source = {"comboBox_sourceList"};
     const auto ok = QMessageBox::Ok;
@@ -424,9 +424,8 @@ TEST_F(DataLinkPageLostReplyTest, OldProtocolLoginLostAndWhatSetWrites) {
     if (HasFatalFailure()) return;
     ASSERT_FALSE(DeviceManager::instance()->newProtocol());
     const char* const noLogin =
-        "Failed to get net parameters: NTRIP login!\nThey are left empty and are not set unless you enter them; "
-        "Set needs the mount point entered. Set asks before it writes an empty mount point, user name or "
-        "password.";
+        "Failed to get net parameters: Source, User Name, Password!\nThey are left empty. Set needs Source "
+        "entered. Set asks before it writes an empty User Name or Password.";
     const OldLogin held{"RTCM32", "surveyor", "secret"};
     const std::vector<const char*> source = {"comboBox_sourceList"};
     const auto ok = QMessageBox::Ok;
@@ -471,7 +470,7 @@ protected:
         });
         if (HasFatalFailure()) return;
         const char* const noParams =
-            "Failed to get net parameters: server address, protocol and work mode!\nThey are left empty and must be "
+            "Failed to get net parameters: Protocol, Address, Port, Mode!\nThey are left empty and must be "
             "entered before Set.";
         auto lost = [&](sim::SimSettings& s) {
             OldRover(s, 1);
@@ -495,6 +494,44 @@ protected:
 };
 
 TEST_F(DataLinkPageLostParamsTest, TheNewerModemsParameterReplyLost) { runLost("2.90", kParamsQuery, true); }
+
+// The newer modem's parameter replies (115, and 89 of the older layout) and
+// its NTRIP login (108) all lost: the warning names the fields by their
+// labels and says once what Set does, and Set refuses with the server's
+// fields marked. A host name then entered is refused for what is known, that
+// the parameters were not read, not as a fact about the receiver; nothing
+// is sent.
+TEST_F(DataLinkPageLostParamsTest, TheParametersAndTheLoginLostTellTheFieldsByTheirLabels) {
+    connect([](sim::SimSettings& s) { OldRover(s, 1); });
+    if (HasFatalFailure()) return;
+    auto lost = [](sim::SimSettings& s) {
+        OldRover(s, 1);
+        s.unansweredModules = {kParamsQuery, kOlderParamsQuery, kLoginQuery};
+    };
+    const char* const told =
+        "Failed to get net parameters: Protocol, Address, Port, Source, User Name, Password, Mode!\nThey are left "
+        "empty. Set needs Protocol, Address, Port, Source and Mode entered. Set asks before it writes an empty User "
+        "Name or Password.";
+    run({"parameters and login lost, unchanged", lost, told, Edit::None, nullptr, QMessageBox::Ok, {}, {}, 2101, {},
+         {"comboBox_WorkMode", "comboBox_protocol", "lineEdit_address", "lineEdit_port", "comboBox_sourceList"}});
+    if (HasFatalFailure()) return;
+
+    edit(Edit::Server);
+    field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("caster.example.net"));
+    field<QComboBox>("comboBox_sourceList")->setEditText(QStringLiteral("RTCM32"));
+    sim_.ClearReceived();
+    watcher_.messages.clear();
+    clickSoftKey(QStringLiteral("Set"));
+    ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }))
+        << watcher_.describe().toStdString();
+    QTest::qWait(300);
+    ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+    EXPECT_EQ(watcher_.messages[0].text,
+              QStringLiteral("Address: the modem's parameters were not read, so Set takes a dotted address only, "
+                             "such as 192.168.1.10 (Get reads them again)"));
+    EXPECT_TRUE(guitest::Marked(field<QWidget>("lineEdit_address")));
+    EXPECT_TRUE(modulesSent().empty()) << "nothing is sent";
+}
 
 // The older modem holds its server by number only: the warning and the
 // refusal are the same.

@@ -182,12 +182,12 @@ TEST_F(DataLinkPageTest, SetOnTheNetworkFormSendsTheLinkInOrder) {
 // one that is lost is told, and an unchanged Set leaves that part as the
 // receiver holds it (no 113 and 105, or no 107) and writes the rest.
 TEST_F(DataLinkPageTest, ALoginModeLeftUnansweredIsToldAndNotWritten) {
-    setWithOneReplyLost(106, "login mode", "", {96, 93, 114, 94, 107});
+    setWithOneReplyLost(106, "Auto Login", "", {96, 93, 114, 94, 107});
 }
 
 TEST_F(DataLinkPageTest, AnNtripLoginLeftUnansweredIsToldAndNotWritten) {
-    setWithOneReplyLost(108, "NTRIP login",
-                        " Set asks before it writes an empty mount point, user name or password.",
+    setWithOneReplyLost(108, "Source, User Name, Password",
+                        " Set asks before it writes an empty User Name or Password.",
                         {96, 93, 114, 94, 113, 105});
 }
 
