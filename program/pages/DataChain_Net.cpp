@@ -529,9 +529,11 @@ void DataChain_Net::onClearSource() {
 
 bool DataChain_Net::requiredFieldsPresent() {
     bool present = true;
+    QList<QWidget*> marked;
     auto require = [&](QWidget* field, bool missing) {
         if (!missing) return;
         markField(field, 1);
+        marked.push_back(field);
         present = false;
     };
     const QString server = ui_->comboBox_server->currentText();
@@ -563,6 +565,7 @@ bool DataChain_Net::requiredFieldsPresent() {
             markField(ui_->comboBox_sourceList->lineEdit(), 1);
         }
     }
+    pagefields::BringIntoView(marked);
     return present;
 }
 

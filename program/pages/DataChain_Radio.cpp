@@ -2,6 +2,7 @@
 
 #include "program/DeviceManager.h"
 #include "program/DeviceObserver.h"
+#include "program/pages/PageFields.h"
 #include "ui_DataChain_Radio.h"
 
 #include <QCheckBox>
@@ -369,9 +370,11 @@ void DataChain_Radio::setFieldsEnabled(bool enabled) {
 
 int DataChain_Radio::check() {
     bool missing = false;
+    QList<QWidget*> marked;
     auto require = [&](QWidget* field, bool present) {
         if (present) return;
         markField(field, 1);
+        marked.push_back(field);
         missing = true;
     };
     QDoubleSpinBox* frequency = ui_->doubleSpinBox_currentFrq_RX;
@@ -387,6 +390,7 @@ int DataChain_Radio::check() {
         require(frequency, frequencyHeld);
         if (spacingShown_) require(ui_->comboBox_freqstep, spacingHeld);
     }
+    pagefields::BringIntoView(marked);
     // A call sign the user entered goes out whole: a state or interval the
     // receiver did not report would go out as "off" and 0, a message as
     // none, over the station's identification.
@@ -603,6 +607,7 @@ void DataChain_Radio::updateChannelTypeByFreq(double f) {
 void DataChain_Radio::on_comboBox_sendPower_currentIndexChanged() { markField(ui_->comboBox_sendPower, 0); }
 
 void DataChain_Radio::onFreqStepChanged(int index) {
+    if (index >= 0) markField(ui_->comboBox_freqstep, 0);
     QDoubleSpinBox* frequency = ui_->doubleSpinBox_currentFrq_RX;
     bool ok = false;
     const int code = index < 0 ? -1 : ui_->comboBox_freqstep->itemData(index).toInt(&ok);

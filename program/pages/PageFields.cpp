@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QStyle>
 
 #include <algorithm>
@@ -392,6 +393,36 @@ bool MarkRefusedFields(QWidget* form, QStringList* refusals) {
         if (!MarkRefused(field, refusals)) all = false;
     }
     return all;
+}
+
+void BringIntoView(const QList<QWidget*>& fields) {
+    QScrollArea* area = nullptr;
+    QWidget* top = nullptr;
+    QWidget* bottom = nullptr;
+    int topY = 0;
+    int bottomY = 0;
+    for (QWidget* field : fields) {
+        if (!field || !field->isVisible()) continue;
+        QScrollArea* holder = nullptr;
+        for (QWidget* w = field->parentWidget(); w && !holder; w = w->parentWidget())
+            holder = qobject_cast<QScrollArea*>(w);
+        if (!holder || !holder->widget() || (area && holder != area)) continue;
+        area = holder;
+        const int y = field->mapTo(area->widget(), QPoint(0, 0)).y();
+        if (!top || y < topY) {
+            top = field;
+            topY = y;
+        }
+        if (!bottom || y > bottomY) {
+            bottom = field;
+            bottomY = y;
+        }
+    }
+    if (!area) return;
+    // The lowest first, then the topmost: the second scroll moves only as
+    // far as the topmost needs, so both stay in view where they fit.
+    area->ensureWidgetVisible(bottom, 0, 0);
+    area->ensureWidgetVisible(top, 0, 0);
 }
 
 QString RefusalMessage(bool missing, const QString& missingText, const QStringList& refusals) {

@@ -171,6 +171,12 @@ bool MarkRefused(QLineEdit* field, QStringList* refusals = nullptr);
 // order. True when there is none.
 bool MarkRefusedFields(QWidget* form, QStringList* refusals = nullptr);
 
+// Scrolls the scroll area that holds `fields` so that the topmost of them
+// is in view, with as many of those below it as fit: a field that "Set"
+// asks for must not wait unseen below the fold. Fields hidden or outside a
+// scroll area are left alone.
+void BringIntoView(const QList<QWidget*>& fields);
+
 // The text of the box that refuses a form: `missingText` (the page's own
 // words for empty fields) when fields are missing, then one line for each
 // refused field.

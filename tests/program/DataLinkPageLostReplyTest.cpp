@@ -16,7 +16,10 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -531,6 +534,87 @@ TEST_F(DataLinkPageLostParamsTest, TheParametersAndTheLoginLostTellTheFieldsByTh
                              "such as 192.168.1.10 (Get reads them again)"));
     EXPECT_TRUE(guitest::Marked(field<QWidget>("lineEdit_address")));
     EXPECT_TRUE(modulesSent().empty()) << "nothing is sent";
+}
+
+// With the parameter reply lost and Work Mode GPRS, Set refuses: every box it
+// asks for paints its mark (a combo box that cannot be edited paints no Base
+// colour, so the palette alone shows nothing), and the box it asks for is in
+// view, the topmost first, at desktop size and at 240 x 320. A box filled
+// loses its mark.
+TEST_F(DataLinkPageLostParamsTest, TheBoxesSetAsksForArePaintedMarkedAndInView) {
+    connect([](sim::SimSettings& s) { OldRover(s, 1); });
+    if (HasFatalFailure()) return;
+    const struct {
+        const char* name;
+        QSize size;
+    } sizes[] = {{"desktop", QSize(640, 480)}, {"handheld", QSize(240, 320)}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        window_->setFixedSize(size.size);
+        sim_.Update([](sim::SimSettings& s) {
+            OldRover(s, 1);
+            s.unansweredModules = {kParamsQuery};
+        });
+        read(true);
+        if (HasFatalFailure()) return;
+        watcher_.messages.clear();
+        auto* protocol = field<QComboBox>("comboBox_protocol");
+        auto* mode = field<QComboBox>("comboBox_WorkMode");
+        auto* scroll = page()->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_EQ(protocol->currentIndex(), -1);
+        ASSERT_EQ(mode->currentIndex(), -1);
+        auto inView = [](QWidget* w) { return w->isVisible() && !w->visibleRegion().isEmpty(); };
+        auto setRefused = [&] {
+            scroll->verticalScrollBar()->setValue(0);
+            sim_.ClearReceived();
+            watcher_.messages.clear();
+            clickSoftKey(QStringLiteral("Set"));
+            EXPECT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+            EXPECT_EQ(watcher_.messages[0].text, QString::fromLatin1(kRefused));
+            EXPECT_TRUE(modulesSent().empty()) << "nothing is sent";
+        };
+        // The share of a box's pixels painted in a clear red, as the mark
+        // paints it (a style may shade it).
+        auto red = [](QWidget* w) {
+            const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            qsizetype n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    if (qRed(p) - std::max(qGreen(p), qBlue(p)) >= 96) ++n;
+                }
+            return double(n) / double(std::max<qsizetype>(1, qsizetype(image.width()) * image.height()));
+        };
+        ASSERT_EQ(red(protocol), 0.0);
+        ASSERT_EQ(red(mode), 0.0);
+
+        setRefused();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(guitest::Marked(protocol));
+        EXPECT_GT(red(protocol), 0.3) << "the Protocol box paints no mark";
+        EXPECT_GT(red(mode), 0.3) << "the Mode box paints no mark";
+        EXPECT_TRUE(inView(protocol)) << "the topmost box asked for is out of view";
+
+        // Every field but Mode filled: Set asks for Mode alone, wherever it is.
+        protocol->setCurrentIndex(protocol->findData(1));
+        field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("10.1.2.3"));
+        field<QLineEdit>("lineEdit_port")->setText(QStringLiteral("2101"));
+        field<QComboBox>("comboBox_sourceList")->setEditText(QStringLiteral("RTCM32"));
+        EXPECT_FALSE(guitest::Marked(protocol));
+        EXPECT_EQ(red(protocol), 0.0) << "the Protocol box keeps its mark when chosen";
+        setRefused();
+        if (HasFatalFailure()) return;
+        EXPECT_GT(red(mode), 0.3) << "the Mode box paints no mark";
+        EXPECT_TRUE(inView(mode)) << "the Mode box asked for is out of view";
+
+        mode->setCurrentIndex(mode->findData(1));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(guitest::Marked(mode));
+        EXPECT_EQ(red(mode), 0.0) << "the Mode box keeps its mark when chosen";
+    }
 }
 
 // The older modem holds its server by number only: the warning and the
