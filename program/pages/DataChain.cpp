@@ -75,12 +75,11 @@ DataChain::DataChain(QWidget* parent)
     radioRead_.onTimeout([this](unsigned) {
         setBusy(false);
         radio_->watchReceiver(false);
-        // Nothing read is told as a whole; a value not reported, by its
-        // name.
-        if (radio_->noReply())
+        // A value asked and not reported is told by its name, with what Set
+        // does with it, however many of them are lost; nothing read where
+        // no value is named is told as a whole.
+        if (!radio_->tellRead() && radio_->noReply())
             QMessageBox::warning(this, tr("Warning"), tr("Failed to get parameters!"), QMessageBox::Ok);
-        else
-            radio_->tellRead();
         setPageEnabled(true);
     });
 }
@@ -150,7 +149,12 @@ void DataChain::refresh() {
         return;
     }
     watchLinkType(true);
+    pageRead().forget(kLinkTypeBit);
     DeviceManager::instance()->sendRadioFrq();
+    // A link type that does not come is told after the wait Get gives it,
+    // rather than leaving the page without a form and without a word. The
+    // page stays usable meanwhile: no busy cursor, nothing disabled.
+    pageRead().start(kLinkTypeBit, kLinkTypeWaitMs);
 }
 
 void DataChain::onRadioProtocol() {

@@ -306,7 +306,7 @@ void DataChain_Radio::setProtocol(int code) {
     loadingProtocol_ = false;
 }
 
-void DataChain_Radio::tellRead() {
+bool DataChain_Radio::tellRead() {
     DeviceManager* manager = DeviceManager::instance();
     auto unread = [&](uint32_t bit, unsigned setting) {
         return (requestedMask_ & bit) && !manager->reported(setting);
@@ -335,6 +335,7 @@ void DataChain_Radio::tellRead() {
     }
     if (!text.isEmpty())
         QMessageBox::warning(this, tr("Warning"), text.join(QLatin1Char('\n')), QMessageBox::Ok);
+    return !names.isEmpty();
 }
 
 void DataChain_Radio::watchReceiver(bool on) {

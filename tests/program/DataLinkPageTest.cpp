@@ -4,6 +4,7 @@
 // the call sign carried to its own page and back to the receiver.
 
 #include "program/DeviceManager.h"
+#include "program/PageRead.h"
 #include "program/pages/Callsign.h"
 #include "program/pages/DataChain.h"
 #include "program/pages/DataChain_Net.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include <string>
 
@@ -153,6 +155,47 @@ TEST_F(DataLinkPageTest, NoAnswerToGetWarnsOnce) {
     EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
     EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!"));
     EXPECT_TRUE(keysEnabled());
+}
+
+// The link type's reply (110) lost when the page opens: the opening read
+// waits as long as Get's read, telling nothing meanwhile, and then tells the
+// lost link type as Get does, rather than leaving the page blank.
+TEST_F(DataLinkPageTest, ALinkTypeLostOnOpeningIsToldAfterTheWaitGetGives) {
+    auto runningLimit = [&]() -> QTimer* {
+        for (QTimer* t : page()->findChildren<QTimer*>(QLatin1String(PageRead::kTimerName)))
+            if (t->isActive()) return t;
+        return nullptr;
+    };
+    open([](sim::SimSettings& s) {
+        s.radio.protocol = 0;
+        s.unansweredModules = {110};
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitFor([&] { return !packets(110).empty(); }));
+    QTest::qWait(300);
+    QTimer* opening = runningLimit();
+    ASSERT_NE(opening, nullptr) << "the opening read waits for nothing";
+    const int openingWait = opening->interval();
+    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+    EXPECT_EQ(field<QComboBox>("cbDataChain")->currentIndex(), -1);
+    EXPECT_TRUE(keysEnabled()) << "the page stays usable while it waits";
+    ASSERT_EQ(guitest::EndPageReadsNow(page()), 1);
+    ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty(); }));
+    QTest::qWait(300);
+    ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+    EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!"));
+    EXPECT_TRUE(keysEnabled());
+
+    // Get's read of the same reply waits exactly as long.
+    watcher_.messages.clear();
+    clickSoftKey(QStringLiteral("Get"));
+    QTimer* get = runningLimit();
+    ASSERT_NE(get, nullptr);
+    EXPECT_EQ(get->interval(), openingWait);
+    ASSERT_EQ(guitest::EndPageReadsNow(page()), 1);
+    ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }));
+    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!"));
 }
 
 TEST_F(DataLinkPageTest, SetOnTheNetworkFormSendsTheLinkInOrder) {
