@@ -209,7 +209,7 @@ void DataChain_Net::read() {
     // A server file that cannot be read lists no server, which is not the
     // user's list: it is told, once a read, not at every change of mode.
     listedThisRead_ = false;
-    if (const int32_t failure = refillServers(); failure != 0) ShowSettingsSaveFailure(this, failure);
+    if (const int32_t failure = refillServers(); failure != 0) ShowSettingsSaveFailure(this, failure, store_->path());
     ui_->comboBox_server->setCurrentIndex(-1);
     receivedMask_ = 0;
     DeviceManager::instance()->sendNetRequests();
@@ -265,13 +265,13 @@ bool DataChain_Net::applySettings() {
         if (record.key > -1) {
             int32_t keptAs = record.key;
             if (const int32_t error = store_->update(record, &keptAs)) {
-                ShowSettingsSaveFailure(this, error);
+                ShowSettingsSaveFailure(this, error, store_->path());
             } else if (keptAs != record.key) {
                 ShowServerKeptAsNew(this);
                 ui_->comboBox_server->setItemData(ui_->comboBox_server->currentIndex(), keptAs);
             }
         } else if (const int32_t error = store_->append(record)) {
-            ShowSettingsSaveFailure(this, error);
+            ShowSettingsSaveFailure(this, error, store_->path());
         } else {
             QStringList names;
             QList<int32_t> keys;
