@@ -866,8 +866,8 @@ bool DataChain_Net::confirmLoginWrittenWhole() {
         !ui_->lineEdit_psw->text().isEmpty())
         return true;
     return QMessageBox::question(this, tr("Warning"),
-                                 tr("The receiver did not report its NTRIP login. Set writes the mount point, user "
-                                    "name and password as shown, empty fields too.\nSet them?"),
+                                 tr("The receiver did not report its NTRIP login. Set writes Source, User Name and "
+                                    "Password as shown, empty fields too.\nSet them?"),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 

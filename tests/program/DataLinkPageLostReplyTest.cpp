@@ -48,8 +48,8 @@ const std::vector<int> kWholeOldWrite = {96, 93, kServerRequest, 94, 113, kLogin
 
 const char* const kRefused = "Please enter parameters!";
 const char* const kAskLogin =
-    "The receiver did not report its NTRIP login. Set writes the mount point, user name and password as shown, "
-    "empty fields too.\nSet them?";
+    "The receiver did not report its NTRIP login. Set writes Source, User Name and Password as shown, empty "
+    "fields too.\nSet them?";
 
 // A rover of an NTRIP caster held by its host name, with the login
 // NEAR1 / surveyor / secret and the login mode `mode`; every item answered.
