@@ -56,7 +56,10 @@ DataChain::DataChain(QWidget* parent)
     pageRead().onTimeout([this](unsigned received) {
         setBusy(false);
         watchLinkType(false);
-        if (received != kLinkTypeBit &&
+        // The opening read of a page the user has already left tells
+        // nothing: showing the page again reads again. (Get keeps the page
+        // shown until its read ends.)
+        if (received != kLinkTypeBit && isVisible() &&
             QMessageBox::warning(this, tr("Warning"), tr("Failed to get data link type!"), QMessageBox::Ok) ==
                 QMessageBox::Ok)
             setPageEnabled(true);

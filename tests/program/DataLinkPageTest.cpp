@@ -196,6 +196,17 @@ TEST_F(DataLinkPageTest, ALinkTypeLostOnOpeningIsToldAfterTheWaitGetGives) {
     ASSERT_EQ(guitest::EndPageReadsNow(page()), 1);
     ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }));
     EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!"));
+
+    // Opened again and left at once: the page the user left tells nothing.
+    clickSoftKey(QStringLiteral("Back"));
+    clickMenu("DataLink");
+    ASSERT_EQ(window_->currentPage(), page());
+    clickSoftKey(QStringLiteral("Back"));
+    ASSERT_EQ(window_->currentPage(), window_->menu());
+    watcher_.messages.clear();
+    ASSERT_EQ(guitest::EndPageReadsNow(page()), 1);
+    QTest::qWait(300);
+    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
 }
 
 TEST_F(DataLinkPageTest, SetOnTheNetworkFormSendsTheLinkInOrder) {
