@@ -6,6 +6,7 @@
 #include "program/WideText.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QPalette>
 #include <QRegularExpression>
@@ -98,6 +99,17 @@ QString CommonHelper::translateTerm(int32_t index) {
 
 void CommonHelper::setFieldPalette(int32_t kind, QWidget* widget) {
     if (!widget) return;
+    // A combo box that cannot be edited paints no Base colour: its mark is
+    // painted by a style sheet of its own, and goes with the mark. The sheet
+    // changes before the palette, since taking a sheet away gives the widget
+    // back the palette it had when the sheet came.
+    if (auto* box = qobject_cast<QComboBox*>(widget); box && !box->isEditable()) {
+        QString sheet;
+        if (kind == 1 || kind == 2)
+            sheet = QStringLiteral("QComboBox { background-color: %1; }")
+                        .arg(QColor(kind == 1 ? Qt::red : Qt::green).name());
+        if (box->styleSheet() != sheet) box->setStyleSheet(sheet);
+    }
     QPalette palette = QApplication::palette(widget->metaObject()->className());
     if (kind == 1)
         palette.setBrush(QPalette::Base, QBrush(Qt::red, Qt::SolidPattern));

@@ -43,7 +43,9 @@ public:
     static QString translateTerm(int32_t index);
 
     // Kind 1 marks a field red, kind 2 green; any other kind restores the
-    // application's palette for the widget's class.
+    // application's palette for the widget's class. A combo box that cannot
+    // be edited, which paints no Base colour, gets a style sheet that paints
+    // the mark, and loses it with the mark.
     static void setFieldPalette(int32_t kind, QWidget* widget);
 
     // Appends the message, level 1, to "log.txt" in the program folder.

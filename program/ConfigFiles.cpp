@@ -42,9 +42,9 @@ void WriteConfigDefaults(const std::wstring& path, const std::wstring& root,
     fill(settings);
     if (settings.save() == 0) return;
     if (const int32_t unread = settings.readError())
-        NoteSettingsFailure(SettingsReadFailure(unread));
+        NoteSettingsFailure(SettingsReadFailure(unread), path);
     else
-        NoteSettingsFailure(settings.saveError());
+        NoteSettingsFailure(settings.saveError(), path);
     // Once is enough: the store's end would only try, and fail, again.
     settings.setReadOnly(true);
 }

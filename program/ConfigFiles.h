@@ -79,6 +79,7 @@ public:
     ConnectionParamsConfig();
     void read(ConnectionParams& params) const;
     int32_t write(const ConnectionParams& params) const;
+    const std::wstring& path() const { return path_; }
 
 private:
     std::wstring path_;
@@ -129,6 +130,7 @@ public:
     // empty names for the rest.
     int32_t write(const std::vector<std::wstring>& names, const std::vector<uint64_t>& addresses) const;
     void read(std::vector<std::wstring>& names, std::vector<uint64_t>& addresses) const;
+    const std::wstring& path() const { return path_; }
 
 private:
     std::wstring path_;

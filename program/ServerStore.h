@@ -84,11 +84,12 @@ public:
     // True when a live entry whose key is not `key` has exactly this name;
     // key -1 compares with every live entry.
     bool nameExists(const QString& name, int32_t key);
+    // The file the store is.
+    std::wstring path() const;
 
 private:
     ServerStore() = default;
 
-    std::wstring path() const;
     // Opens the file to read it: 0, else kNotUsable when it is missing or
     // unusable, or SettingsReadFailure of the reason when it exists but
     // cannot be read. Such a store writes nothing, ever.

@@ -375,7 +375,7 @@ void Connect::saveConnection() {
     // The connection stands; only its remembering failed, and the user is
     // told before the connection is confirmed, unless he has heard of that
     // failure already (a folder that cannot be written, told at start).
-    ShowSettingsFailureOnce(this, store.write(params));
+    ShowSettingsFailureOnce(this, store.write(params), store.path());
 }
 
 void Connect::onConnectingCanceled() {
@@ -428,7 +428,7 @@ void Connect::moveDeviceToFront(int row) {
     }
     addresses.insert(addresses.begin(), address);
     names.insert(names.begin(), name.toStdWString());
-    ShowSettingsFailureOnce(this, bindingsStore_->write(names, addresses));
+    ShowSettingsFailureOnce(this, bindingsStore_->write(names, addresses), bindingsStore_->path());
 }
 
 void Connect::onBtSystemClicked() {

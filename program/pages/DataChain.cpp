@@ -56,7 +56,10 @@ DataChain::DataChain(QWidget* parent)
     pageRead().onTimeout([this](unsigned received) {
         setBusy(false);
         watchLinkType(false);
-        if (received != kLinkTypeBit &&
+        // The opening read of a page the user has already left tells
+        // nothing: showing the page again reads again. (Get keeps the page
+        // shown until its read ends.)
+        if (received != kLinkTypeBit && isVisible() &&
             QMessageBox::warning(this, tr("Warning"), tr("Failed to get data link type!"), QMessageBox::Ok) ==
                 QMessageBox::Ok)
             setPageEnabled(true);
@@ -75,12 +78,11 @@ DataChain::DataChain(QWidget* parent)
     radioRead_.onTimeout([this](unsigned) {
         setBusy(false);
         radio_->watchReceiver(false);
-        // Nothing read is told as a whole; a value not reported, by its
-        // name.
-        if (radio_->noReply())
+        // A value asked and not reported is told by its name, with what Set
+        // does with it, however many of them are lost; nothing read where
+        // no value is named is told as a whole.
+        if (!radio_->tellRead() && radio_->noReply())
             QMessageBox::warning(this, tr("Warning"), tr("Failed to get parameters!"), QMessageBox::Ok);
-        else
-            radio_->tellRead();
         setPageEnabled(true);
     });
 }
@@ -150,7 +152,12 @@ void DataChain::refresh() {
         return;
     }
     watchLinkType(true);
+    pageRead().forget(kLinkTypeBit);
     DeviceManager::instance()->sendRadioFrq();
+    // A link type that does not come is told after the wait Get gives it,
+    // rather than leaving the page without a form and without a word. The
+    // page stays usable meanwhile: no busy cursor, nothing disabled.
+    pageRead().start(kLinkTypeBit, kLinkTypeWaitMs);
 }
 
 void DataChain::onRadioProtocol() {

@@ -202,11 +202,14 @@ void DataChain_Net::hookReadSignals(bool on) {
 }
 
 void DataChain_Net::read() {
-    updateVisibility(ui_->comboBox_protocol->count() > 0 ? 0 : -1, ui_->comboBox_WorkMode->currentIndex());
+    // The form as the receiver's reply will set it: before it, with no work
+    // mode, the rows stay as they are.
+    if (ui_->comboBox_WorkMode->currentIndex() >= 0)
+        updateVisibility(ui_->comboBox_protocol->count() > 0 ? 0 : -1, ui_->comboBox_WorkMode->currentIndex());
     // A server file that cannot be read lists no server, which is not the
     // user's list: it is told, once a read, not at every change of mode.
     listedThisRead_ = false;
-    if (const int32_t failure = refillServers(); failure != 0) ShowSettingsSaveFailure(this, failure);
+    if (const int32_t failure = refillServers(); failure != 0) ShowSettingsSaveFailure(this, failure, store_->path());
     ui_->comboBox_server->setCurrentIndex(-1);
     receivedMask_ = 0;
     DeviceManager::instance()->sendNetRequests();
@@ -262,13 +265,13 @@ bool DataChain_Net::applySettings() {
         if (record.key > -1) {
             int32_t keptAs = record.key;
             if (const int32_t error = store_->update(record, &keptAs)) {
-                ShowSettingsSaveFailure(this, error);
+                ShowSettingsSaveFailure(this, error, store_->path());
             } else if (keptAs != record.key) {
                 ShowServerKeptAsNew(this);
                 ui_->comboBox_server->setItemData(ui_->comboBox_server->currentIndex(), keptAs);
             }
         } else if (const int32_t error = store_->append(record)) {
-            ShowSettingsSaveFailure(this, error);
+            ShowSettingsSaveFailure(this, error, store_->path());
         } else {
             QStringList names;
             QList<int32_t> keys;
@@ -326,7 +329,11 @@ bool DataChain_Net::addressValid(QStringList* refused) {
     if (isIpv4Address(address) || (takesHostName() && pagefields::IsHostName(address, hostNameField()))) return true;
     markField(ui_->lineEdit_address, 1);
     // Told as the server form tells the same address.
-    const QString refusal = pagefields::AddressRefusal(address, takesHostName(), hostNameField());
+    // The old modem tells with its parameters whether it takes a host name:
+    // where they were not read, that is not known.
+    const bool unread = !DeviceManager::instance()->newProtocol() &&
+                        (unreportedParts() & DeviceManager::NetLinkAddress) != 0;
+    const QString refusal = pagefields::AddressRefusal(address, takesHostName(), hostNameField(), unread);
     refused->push_back(refusal.isEmpty() ? tr("The server address is not valid!") : refusal);
     return false;
 }
@@ -347,9 +354,15 @@ void DataChain_Net::fillProtocolsForMode(int mode) {
 }
 
 void DataChain_Net::updateVisibility(int protocolIndex, int modeIndex) {
-    if (protocolIndex < 0 || modeIndex < 0) return;
+    if (protocolIndex < 0) return;
     const int protocol = ui_->comboBox_protocol->itemData(protocolIndex).toInt();
-    const bool rover = currentData(ui_->comboBox_WorkMode, kModeBase) != kModeBase;
+    // With no work mode chosen (the receiver did not report its server
+    // type) the protocol tells it, as it does for the write: only a rover
+    // speaks another than the relay protocol. So the rows a chosen protocol
+    // hides (a relay or TCP server's login) are hidden whatever Mode shows,
+    // and a hidden login goes back as the receiver holds it.
+    const bool rover = modeIndex >= 0 ? currentData(ui_->comboBox_WorkMode, kModeBase) != kModeBase
+                                      : protocol != kProtocolZelt;
     const bool ntrip = protocol == kProtocolNtrip;
     ui_->checkBox_autoLog->setVisible(rover && ntrip && canAutoLogin_);
     for (QWidget* w : std::initializer_list<QWidget*>{ui_->comboBox_sourceList, ui_->label_guestName,
@@ -516,9 +529,11 @@ void DataChain_Net::onClearSource() {
 
 bool DataChain_Net::requiredFieldsPresent() {
     bool present = true;
+    QList<QWidget*> marked;
     auto require = [&](QWidget* field, bool missing) {
         if (!missing) return;
         markField(field, 1);
+        marked.push_back(field);
         present = false;
     };
     const QString server = ui_->comboBox_server->currentText();
@@ -550,6 +565,7 @@ bool DataChain_Net::requiredFieldsPresent() {
             markField(ui_->comboBox_sourceList->lineEdit(), 1);
         }
     }
+    pagefields::BringIntoView(marked);
     return present;
 }
 
@@ -610,42 +626,57 @@ unsigned DataChain_Net::requiredUnreported() const {
     return required;
 }
 
+namespace {
+
+// "A, B and C": the fields as a sentence names them.
+QString FieldList(const QStringList& names) {
+    if (names.size() < 2) return names.join(QString());
+    return DataChain_Net::tr("%1 and %2").arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")),
+                                              names.last());
+}
+
+}  // namespace
+
+QStringList DataChain_Net::fieldNames(unsigned parts) const {
+    // By the labels the form shows them under.
+    QStringList names;
+    if (parts & DeviceManager::NetLinkServerType) names << tr("Protocol");
+    if (parts & DeviceManager::NetLinkAddress) names << tr("Address") << tr("Port");
+    if (parts & DeviceManager::NetLinkMountPoint) names << tr("Source");
+    if (parts & DeviceManager::NetLinkAccount) names << tr("User Name") << tr("Password");
+    if (parts & DeviceManager::NetLinkLoginMode) names << tr("Auto Login");
+    if (parts & DeviceManager::NetLinkServerType) names << tr("Mode");
+    return names;
+}
+
 void DataChain_Net::tellUnreported() {
     const unsigned missing = unreportedParts();
     if (missing == 0 || nothingRead()) return;
-    QStringList parts;
-    if (missing & DeviceManager::NetLinkAddress) parts << tr("server address");
-    if (missing & DeviceManager::NetLinkServerType) parts << tr("protocol and work mode");
-    if (missing & DeviceManager::NetLinkLoginMode) parts << tr("login mode");
-    const unsigned login = missing & DeviceManager::NetLinkLogin;
-    if (login == DeviceManager::NetLinkLogin)
-        parts << tr("NTRIP login");
-    else if (login == DeviceManager::NetLinkMountPoint)
-        parts << tr("NTRIP mount point");
-    else if (login == DeviceManager::NetLinkAccount)
-        parts << tr("NTRIP user name and password");
-    // What "Set" does with them: a part it needs (the old modem's server,
-    // protocol and work mode; the mount point where the form shows it) must
-    // be entered; any other is left as the receiver holds it unless entered.
+    // What "Set" does with them, said once: a part it needs (the old modem's
+    // server, protocol and work mode; the Source where the form shows it)
+    // must be entered; any other is left as the receiver holds it unless
+    // entered. The old modem's login goes in one request: a Source entered
+    // takes the user name and password with it, empty or not, and "Set"
+    // asks before it writes them empty.
     const unsigned required = requiredUnreported();
+    const bool asks = loginWrittenWhole() && (missing & DeviceManager::NetLinkAccount);
+    const bool accountAsked = asks && (required & DeviceManager::NetLinkMountPoint);
+    unsigned optional = missing & ~required;
+    if (accountAsked) optional &= ~unsigned(DeviceManager::NetLinkAccount);
     QString what;
-    if (required == missing) {
+    if (optional == 0 && !accountAsked)
         what = tr("They are left empty and must be entered before Set.");
-    } else if (required == 0) {
+    else if (required == 0)
         what = tr("They are left empty and are not set unless you enter them.");
-    } else {
-        QStringList needed;
-        if (required & (DeviceManager::NetLinkAddress | DeviceManager::NetLinkServerType))
-            needed << tr("server address, protocol and work mode");
-        if (required & DeviceManager::NetLinkMountPoint) needed << tr("mount point");
-        what = tr("They are left empty and are not set unless you enter them; Set needs the %1 entered.")
-                   .arg(needed.join(QStringLiteral(", ")));
-    }
-    if (loginWrittenWhole() && login != 0)
-        what += QLatin1Char(' ') + tr("Set asks before it writes an empty mount point, user name or "
-                                      "password.");
+    else if (optional == 0)
+        what = tr("They are left empty. Set needs %1 entered.").arg(FieldList(fieldNames(required)));
+    else
+        what = tr("They are left empty. Set needs %1 entered; the others are not set unless you enter them.")
+                   .arg(FieldList(fieldNames(required)));
+    if (asks) what += QLatin1Char(' ') + tr("Set asks before it writes an empty User Name or Password.");
     QMessageBox::warning(this, tr("Warning"),
-                         tr("Failed to get net parameters: %1!\n%2").arg(parts.join(QStringLiteral(", ")), what),
+                         tr("Failed to get net parameters: %1!\n%2").arg(fieldNames(missing).join(QStringLiteral(", ")),
+                                                                         what),
                          QMessageBox::Ok);
 }
 
@@ -835,8 +866,8 @@ bool DataChain_Net::confirmLoginWrittenWhole() {
         !ui_->lineEdit_psw->text().isEmpty())
         return true;
     return QMessageBox::question(this, tr("Warning"),
-                                 tr("The receiver did not report its NTRIP login. Set writes the mount point, user "
-                                    "name and password as shown, empty fields too.\nSet them?"),
+                                 tr("The receiver did not report its NTRIP login. Set writes Source, User Name and "
+                                    "Password as shown, empty fields too.\nSet them?"),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -171,6 +171,9 @@ private:
     unsigned unreportedParts() const;
     // Of those, the ones "Set" cannot do without.
     unsigned requiredUnreported() const;
+    // The form's labels of the link parts `parts` (NetLinkPart bits), in
+    // the form's order.
+    QStringList fieldNames(unsigned parts) const;
     // True while the form shows the NTRIP login rows.
     bool loginShown() const;
     // With no protocol chosen (the receiver did not report it), the NTRIP

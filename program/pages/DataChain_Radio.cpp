@@ -2,6 +2,7 @@
 
 #include "program/DeviceManager.h"
 #include "program/DeviceObserver.h"
+#include "program/pages/PageFields.h"
 #include "ui_DataChain_Radio.h"
 
 #include <QCheckBox>
@@ -305,7 +306,7 @@ void DataChain_Radio::setProtocol(int code) {
     loadingProtocol_ = false;
 }
 
-void DataChain_Radio::tellRead() {
+bool DataChain_Radio::tellRead() {
     DeviceManager* manager = DeviceManager::instance();
     auto unread = [&](uint32_t bit, unsigned setting) {
         return (requestedMask_ & bit) && !manager->reported(setting);
@@ -334,6 +335,7 @@ void DataChain_Radio::tellRead() {
     }
     if (!text.isEmpty())
         QMessageBox::warning(this, tr("Warning"), text.join(QLatin1Char('\n')), QMessageBox::Ok);
+    return !names.isEmpty();
 }
 
 void DataChain_Radio::watchReceiver(bool on) {
@@ -369,9 +371,11 @@ void DataChain_Radio::setFieldsEnabled(bool enabled) {
 
 int DataChain_Radio::check() {
     bool missing = false;
+    QList<QWidget*> marked;
     auto require = [&](QWidget* field, bool present) {
         if (present) return;
         markField(field, 1);
+        marked.push_back(field);
         missing = true;
     };
     QDoubleSpinBox* frequency = ui_->doubleSpinBox_currentFrq_RX;
@@ -387,6 +391,7 @@ int DataChain_Radio::check() {
         require(frequency, frequencyHeld);
         if (spacingShown_) require(ui_->comboBox_freqstep, spacingHeld);
     }
+    pagefields::BringIntoView(marked);
     // A call sign the user entered goes out whole: a state or interval the
     // receiver did not report would go out as "off" and 0, a message as
     // none, over the station's identification.
@@ -603,6 +608,7 @@ void DataChain_Radio::updateChannelTypeByFreq(double f) {
 void DataChain_Radio::on_comboBox_sendPower_currentIndexChanged() { markField(ui_->comboBox_sendPower, 0); }
 
 void DataChain_Radio::onFreqStepChanged(int index) {
+    if (index >= 0) markField(ui_->comboBox_freqstep, 0);
     QDoubleSpinBox* frequency = ui_->doubleSpinBox_currentFrq_RX;
     bool ok = false;
     const int code = index < 0 ? -1 : ui_->comboBox_freqstep->itemData(index).toInt(&ok);

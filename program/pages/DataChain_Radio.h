@@ -82,8 +82,9 @@ public:
     void setProtocol(int code);
     // At the end of a read: tells which asked values the receiver did not
     // report (left empty, and not written unless the user chooses them),
-    // and a reported frequency outside the radio's band.
-    void tellRead();
+    // and a reported frequency outside the radio's band. True when it named
+    // a value not reported.
+    bool tellRead();
     // The parts of the call sign. The radio takes all three in one command,
     // so a part the page does not hold would go out as 0 or empty over what
     // the radio holds.

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QStyle>
 
 #include <algorithm>
@@ -297,7 +298,7 @@ bool IsHostName(const QString& text, int maxBytes) {
     return !number.match(labels.last()).hasMatch();
 }
 
-QString AddressRefusal(const QString& text, bool hostNames, int maxBytes) {
+QString AddressRefusal(const QString& text, bool hostNames, int maxBytes, bool hostNamesUnread) {
     if (IsIpv4Address(text) || (hostNames && IsHostName(text, maxBytes))) return QString();
     static const QRegularExpression dotted(QStringLiteral("^[0-9.]*$"));
     QString rule;
@@ -308,6 +309,10 @@ QString AddressRefusal(const QString& text, bool hostNames, int maxBytes) {
         rule = QCoreApplication::translate(
                    "PageFields", "a dotted address or a host name of at most %1 letters, digits, hyphens and dots")
                    .arg(maxBytes);
+    else if (hostNamesUnread)
+        rule = QCoreApplication::translate("PageFields",
+                                           "the modem's parameters were not read, so Set takes a dotted address "
+                                           "only, such as 192.168.1.10 (Get reads them again)");
     else
         rule = QCoreApplication::translate("PageFields",
                                            "this receiver takes a dotted address only, such as 192.168.1.10");
@@ -388,6 +393,36 @@ bool MarkRefusedFields(QWidget* form, QStringList* refusals) {
         if (!MarkRefused(field, refusals)) all = false;
     }
     return all;
+}
+
+void BringIntoView(const QList<QWidget*>& fields) {
+    QScrollArea* area = nullptr;
+    QWidget* top = nullptr;
+    QWidget* bottom = nullptr;
+    int topY = 0;
+    int bottomY = 0;
+    for (QWidget* field : fields) {
+        if (!field || !field->isVisible()) continue;
+        QScrollArea* holder = nullptr;
+        for (QWidget* w = field->parentWidget(); w && !holder; w = w->parentWidget())
+            holder = qobject_cast<QScrollArea*>(w);
+        if (!holder || !holder->widget() || (area && holder != area)) continue;
+        area = holder;
+        const int y = field->mapTo(area->widget(), QPoint(0, 0)).y();
+        if (!top || y < topY) {
+            top = field;
+            topY = y;
+        }
+        if (!bottom || y > bottomY) {
+            bottom = field;
+            bottomY = y;
+        }
+    }
+    if (!area) return;
+    // The lowest first, then the topmost: the second scroll moves only as
+    // far as the topmost needs, so both stay in view where they fit.
+    area->ensureWidgetVisible(bottom, 0, 0);
+    area->ensureWidgetVisible(top, 0, 0);
 }
 
 QString RefusalMessage(bool missing, const QString& missingText, const QStringList& refusals) {

@@ -139,8 +139,11 @@ bool IsHostName(const QString& text, int maxBytes);
 // Why `text` is no correction server's address, as "Address: <rule>";
 // empty when it is one (a dotted address, or a host name of at most
 // `maxBytes` characters where `hostNames` allows one). A mistyped dotted
-// address is told the same whether or not a host name would do.
-QString AddressRefusal(const QString& text, bool hostNames, int maxBytes);
+// address is told the same whether or not a host name would do. With
+// `hostNamesUnread`, whether the receiver takes a host name is not known
+// (the modem's parameters were not read): a name is refused for that, not
+// as a fact about the receiver.
+QString AddressRefusal(const QString& text, bool hostNames, int maxBytes, bool hostNamesUnread = false);
 
 // A correction server's address: a dotted IPv4 address or a host name of
 // at most `maxBytes` characters.
@@ -167,6 +170,12 @@ bool MarkRefused(QLineEdit* field, QStringList* refusals = nullptr);
 // MarkRefused does, its refusals appended to `refusals` in the form's
 // order. True when there is none.
 bool MarkRefusedFields(QWidget* form, QStringList* refusals = nullptr);
+
+// Scrolls the scroll area that holds `fields` so that the topmost of them
+// is in view, with as many of those below it as fit: a field that "Set"
+// asks for must not wait unseen below the fold. Fields hidden or outside a
+// scroll area are left alone.
+void BringIntoView(const QList<QWidget*>& fields);
 
 // The text of the box that refuses a form: `missingText` (the page's own
 // words for empty fields) when fields are missing, then one line for each

@@ -55,7 +55,7 @@ void ServerConfig::onUpdateList() {
     if (table->rowCount() > 0) table->clearContents();
     QList<ServerRecord> servers;
     // A file that cannot be read is no empty list of servers: it is told.
-    if (const int32_t failure = store_->readAll(servers)) ShowSettingsSaveFailure(this, failure);
+    if (const int32_t failure = store_->readAll(servers)) ShowSettingsSaveFailure(this, failure, store_->path());
     table->setRowCount(int(servers.size()));
     for (int i = 0; i < int(servers.size()); ++i) {
         const ServerRecord& s = servers[i];
@@ -98,7 +98,7 @@ void ServerConfig::del() {
     // file still holds it.
     if (item)
         if (const int32_t error = store_->remove(item->data(kKeyRole).toInt())) {
-            ShowSettingsSaveFailure(this, error);
+            ShowSettingsSaveFailure(this, error, store_->path());
             return;
         }
     table->removeRow(row);

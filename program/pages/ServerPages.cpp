@@ -57,7 +57,7 @@ void ServerConfig_Add::set() {
     // A server that could not be saved is not claimed to be: the form stays
     // as it is, for another try.
     if (const int32_t error = store->append(record)) {
-        ShowSettingsSaveFailure(this, error);
+        ShowSettingsSaveFailure(this, error, store->path());
         return;
     }
     QMessageBox::information(this, tr("Information"), tr("Success!"), QMessageBox::Ok);
@@ -96,7 +96,7 @@ void ServerDetail::accepted() {
     record.key = key_;
     int32_t keptAs = key_;
     if (const int32_t error = store->update(record, &keptAs)) {
-        ShowSettingsSaveFailure(this, error);
+        ShowSettingsSaveFailure(this, error, store->path());
         return;
     }
     if (keptAs != key_) ShowServerKeptAsNew(this);

@@ -471,30 +471,6 @@ is beyond %1!</translation>
         <translation>Please enter parameters!</translation>
     </message>
     <message>
-        <source>server address</source>
-        <translation>server address</translation>
-    </message>
-    <message>
-        <source>protocol and work mode</source>
-        <translation>protocol and work mode</translation>
-    </message>
-    <message>
-        <source>login mode</source>
-        <translation>login mode</translation>
-    </message>
-    <message>
-        <source>NTRIP login</source>
-        <translation>NTRIP login</translation>
-    </message>
-    <message>
-        <source>NTRIP mount point</source>
-        <translation>NTRIP mount point</translation>
-    </message>
-    <message>
-        <source>NTRIP user name and password</source>
-        <translation>NTRIP user name and password</translation>
-    </message>
-    <message>
         <source>They are left empty and must be entered before Set.</source>
         <translation>They are left empty and must be entered before Set.</translation>
     </message>
@@ -503,32 +479,60 @@ is beyond %1!</translation>
         <translation>They are left empty and are not set unless you enter them.</translation>
     </message>
     <message>
-        <source>server address, protocol and work mode</source>
-        <translation>server address, protocol and work mode</translation>
-    </message>
-    <message>
-        <source>mount point</source>
-        <translation>mount point</translation>
-    </message>
-    <message>
-        <source>They are left empty and are not set unless you enter them; Set needs the %1 entered.</source>
-        <translation>They are left empty and are not set unless you enter them; Set needs the %1 entered.</translation>
-    </message>
-    <message>
         <source>Failed to get net parameters: %1!
 %2</source>
         <translation>Failed to get net parameters: %1!
 %2</translation>
     </message>
     <message>
-        <source>The receiver did not report its NTRIP login. Set writes the mount point, user name and password as shown, empty fields too.
-Set them?</source>
-        <translation>The receiver did not report its NTRIP login. Set writes the mount point, user name and password as shown, empty fields too.
-Set them?</translation>
+        <source>%1 and %2</source>
+        <translation>%1 and %2</translation>
     </message>
     <message>
-        <source>Set asks before it writes an empty mount point, user name or password.</source>
-        <translation>Set asks before it writes an empty mount point, user name or password.</translation>
+        <source>Protocol</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>They are left empty. Set needs %1 entered.</source>
+        <translation>They are left empty. Set needs %1 entered.</translation>
+    </message>
+    <message>
+        <source>They are left empty. Set needs %1 entered; the others are not set unless you enter them.</source>
+        <translation>They are left empty. Set needs %1 entered; the others are not set unless you enter them.</translation>
+    </message>
+    <message>
+        <source>Set asks before it writes an empty User Name or Password.</source>
+        <translation>Set asks before it writes an empty User Name or Password.</translation>
+    </message>
+    <message>
+        <source>The receiver did not report its NTRIP login. Set writes Source, User Name and Password as shown, empty fields too.
+Set them?</source>
+        <translation>The receiver did not report its NTRIP login. Set writes Source, User Name and Password as shown, empty fields too.
+Set them?</translation>
     </message>
 </context>
 <context>
@@ -1025,6 +1029,10 @@ is beyond %1!</translation>
         <source>no spaces or control characters, Latin-1 only, none of \ / &lt; &gt; * ? : " |</source>
         <translation>no spaces or control characters, Latin-1 only, none of \ / &lt; &gt; * ? : " |</translation>
     </message>
+    <message>
+        <source>the modem's parameters were not read, so Set takes a dotted address only, such as 192.168.1.10 (Get reads them again)</source>
+        <translation>the modem's parameters were not read, so Set takes a dotted address only, such as 192.168.1.10 (Get reads them again)</translation>
+    </message>
 </context>
 <context>
     <name>RTK</name>
@@ -1379,20 +1387,28 @@ They are left empty and are not set unless you enter them.</translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>The settings could not be saved: %1</source>
-        <translation>The settings could not be saved: %1</translation>
-    </message>
-    <message>
-        <source>The settings could not be read: %1</source>
-        <translation>The settings could not be read: %1</translation>
-    </message>
-    <message>
         <source>Information</source>
         <translation>Information</translation>
     </message>
     <message>
         <source>The server had been deleted by another program; your changes were saved as a new server.</source>
         <translation>The server had been deleted by another program; your changes were saved as a new server.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read: %2</source>
+        <translation>The settings file %1 could not be read: %2</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1: %2</source>
+        <translation>The settings could not be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>The built-in settings are used until the program ends.</source>
+        <translation>The built-in settings are used until the program ends.</translation>
+    </message>
+    <message>
+        <source>The settings are kept until the program ends.</source>
+        <translation>The settings are kept until the program ends.</translation>
     </message>
 </context>
 <context>

@@ -290,9 +290,11 @@ TEST_F(ConnectReadOnlyFolderTest, TheDefaultsAreOfferedAndTheFailureIsToldOnce) 
     ::chmod(configs.c_str(), 0755);
     if (ordinaryuser::CannotRun(got)) GTEST_SKIP() << got;
     const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
-    EXPECT_EQ(got, QStringLiteral("3 255 5 2 | 3 255 5 2 | Warning: The settings could not be saved: %1 | "
-                                  "Information: Successfully connected | ")
-                       .arg(denied)
+    // The first list the start could not keep is named; its built-in
+    // defaults are used.
+    EXPECT_EQ(got, QStringLiteral("3 255 5 2 | 3 255 5 2 | Warning: The settings could not be saved to %1: %2\nThe "
+                                  "settings are kept until the program ends. | Information: Successfully connected | ")
+                       .arg(path(QStringLiteral("configs/connectmethods.brt")), denied)
                        .toStdString());
     EXPECT_EQ(QDir(path(QStringLiteral("configs"))).entryList(QDir::Files), before) << "nothing written";
 }

@@ -16,7 +16,10 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -45,8 +48,8 @@ const std::vector<int> kWholeOldWrite = {96, 93, kServerRequest, 94, 113, kLogin
 
 const char* const kRefused = "Please enter parameters!";
 const char* const kAskLogin =
-    "The receiver did not report its NTRIP login. Set writes the mount point, user name and password as shown, "
-    "empty fields too.\nSet them?";
+    "The receiver did not report its NTRIP login. Set writes Source, User Name and Password as shown, empty "
+    "fields too.\nSet them?";
 
 // A rover of an NTRIP caster held by its host name, with the login
 // NEAR1 / surveyor / secret and the login mode `mode`; every item answered.
@@ -340,12 +343,12 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
     const Bytes typed = sim::FixedText("MNT_NEW", 20);
     const Bytes account = sim::NetLinkAccountItem("surveyor", "secret");
     const char* const noServerType =
-        "Failed to get net parameters: protocol and work mode!\nThey are left empty and are not set unless you "
+        "Failed to get net parameters: Protocol, Mode!\nThey are left empty and are not set unless you "
         "enter them.";
     const char* const noMount =
-        "Failed to get net parameters: NTRIP mount point!\nThey are left empty and must be entered before Set.";
+        "Failed to get net parameters: Source!\nThey are left empty and must be entered before Set.";
     const char* const noAccount =
-        "Failed to get net parameters: NTRIP user name and password!\nThey are left empty and are not set unless "
+        "Failed to get net parameters: User Name, Password!\nThey are left empty and are not set unless "
         "you enter them.";
     const std::vector<const char*> source = {"comboBox_sourceList"};
     const auto ok = QMessageBox::Ok;
@@ -424,9 +427,8 @@ TEST_F(DataLinkPageLostReplyTest, OldProtocolLoginLostAndWhatSetWrites) {
     if (HasFatalFailure()) return;
     ASSERT_FALSE(DeviceManager::instance()->newProtocol());
     const char* const noLogin =
-        "Failed to get net parameters: NTRIP login!\nThey are left empty and are not set unless you enter them; "
-        "Set needs the mount point entered. Set asks before it writes an empty mount point, user name or "
-        "password.";
+        "Failed to get net parameters: Source, User Name, Password!\nThey are left empty. Set needs Source "
+        "entered. Set asks before it writes an empty User Name or Password.";
     const OldLogin held{"RTCM32", "surveyor", "secret"};
     const std::vector<const char*> source = {"comboBox_sourceList"};
     const auto ok = QMessageBox::Ok;
@@ -471,7 +473,7 @@ protected:
         });
         if (HasFatalFailure()) return;
         const char* const noParams =
-            "Failed to get net parameters: server address, protocol and work mode!\nThey are left empty and must be "
+            "Failed to get net parameters: Protocol, Address, Port, Mode!\nThey are left empty and must be "
             "entered before Set.";
         auto lost = [&](sim::SimSettings& s) {
             OldRover(s, 1);
@@ -495,6 +497,125 @@ protected:
 };
 
 TEST_F(DataLinkPageLostParamsTest, TheNewerModemsParameterReplyLost) { runLost("2.90", kParamsQuery, true); }
+
+// The newer modem's parameter replies (115, and 89 of the older layout) and
+// its NTRIP login (108) all lost: the warning names the fields by their
+// labels and says once what Set does, and Set refuses with the server's
+// fields marked. A host name then entered is refused for what is known, that
+// the parameters were not read, not as a fact about the receiver; nothing
+// is sent.
+TEST_F(DataLinkPageLostParamsTest, TheParametersAndTheLoginLostTellTheFieldsByTheirLabels) {
+    connect([](sim::SimSettings& s) { OldRover(s, 1); });
+    if (HasFatalFailure()) return;
+    auto lost = [](sim::SimSettings& s) {
+        OldRover(s, 1);
+        s.unansweredModules = {kParamsQuery, kOlderParamsQuery, kLoginQuery};
+    };
+    const char* const told =
+        "Failed to get net parameters: Protocol, Address, Port, Source, User Name, Password, Mode!\nThey are left "
+        "empty. Set needs Protocol, Address, Port, Source and Mode entered. Set asks before it writes an empty User "
+        "Name or Password.";
+    run({"parameters and login lost, unchanged", lost, told, Edit::None, nullptr, QMessageBox::Ok, {}, {}, 2101, {},
+         {"comboBox_WorkMode", "comboBox_protocol", "lineEdit_address", "lineEdit_port", "comboBox_sourceList"}});
+    if (HasFatalFailure()) return;
+
+    edit(Edit::Server);
+    field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("caster.example.net"));
+    field<QComboBox>("comboBox_sourceList")->setEditText(QStringLiteral("RTCM32"));
+    sim_.ClearReceived();
+    watcher_.messages.clear();
+    clickSoftKey(QStringLiteral("Set"));
+    ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }))
+        << watcher_.describe().toStdString();
+    QTest::qWait(300);
+    ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+    EXPECT_EQ(watcher_.messages[0].text,
+              QStringLiteral("Address: the modem's parameters were not read, so Set takes a dotted address only, "
+                             "such as 192.168.1.10 (Get reads them again)"));
+    EXPECT_TRUE(guitest::Marked(field<QWidget>("lineEdit_address")));
+    EXPECT_TRUE(modulesSent().empty()) << "nothing is sent";
+}
+
+// With the parameter reply lost and Work Mode GPRS, Set refuses: every box it
+// asks for paints its mark (a combo box that cannot be edited paints no Base
+// colour, so the palette alone shows nothing), and the box it asks for is in
+// view, the topmost first, at desktop size and at 240 x 320. A box filled
+// loses its mark.
+TEST_F(DataLinkPageLostParamsTest, TheBoxesSetAsksForArePaintedMarkedAndInView) {
+    connect([](sim::SimSettings& s) { OldRover(s, 1); });
+    if (HasFatalFailure()) return;
+    const struct {
+        const char* name;
+        QSize size;
+    } sizes[] = {{"desktop", QSize(640, 480)}, {"handheld", QSize(240, 320)}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        window_->setFixedSize(size.size);
+        sim_.Update([](sim::SimSettings& s) {
+            OldRover(s, 1);
+            s.unansweredModules = {kParamsQuery};
+        });
+        read(true);
+        if (HasFatalFailure()) return;
+        watcher_.messages.clear();
+        auto* protocol = field<QComboBox>("comboBox_protocol");
+        auto* mode = field<QComboBox>("comboBox_WorkMode");
+        auto* scroll = page()->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_EQ(protocol->currentIndex(), -1);
+        ASSERT_EQ(mode->currentIndex(), -1);
+        auto inView = [](QWidget* w) { return w->isVisible() && !w->visibleRegion().isEmpty(); };
+        auto setRefused = [&] {
+            scroll->verticalScrollBar()->setValue(0);
+            sim_.ClearReceived();
+            watcher_.messages.clear();
+            clickSoftKey(QStringLiteral("Set"));
+            EXPECT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+            EXPECT_EQ(watcher_.messages[0].text, QString::fromLatin1(kRefused));
+            EXPECT_TRUE(modulesSent().empty()) << "nothing is sent";
+        };
+        // The share of a box's pixels painted in a clear red, as the mark
+        // paints it (a style may shade it).
+        auto red = [](QWidget* w) {
+            const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            qsizetype n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    if (qRed(p) - std::max(qGreen(p), qBlue(p)) >= 96) ++n;
+                }
+            return double(n) / double(std::max<qsizetype>(1, qsizetype(image.width()) * image.height()));
+        };
+        ASSERT_EQ(red(protocol), 0.0);
+        ASSERT_EQ(red(mode), 0.0);
+
+        setRefused();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(guitest::Marked(protocol));
+        EXPECT_GT(red(protocol), 0.3) << "the Protocol box paints no mark";
+        EXPECT_GT(red(mode), 0.3) << "the Mode box paints no mark";
+        EXPECT_TRUE(inView(protocol)) << "the topmost box asked for is out of view";
+
+        // Every field but Mode filled: Set asks for Mode alone, wherever it is.
+        protocol->setCurrentIndex(protocol->findData(1));
+        field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("10.1.2.3"));
+        field<QLineEdit>("lineEdit_port")->setText(QStringLiteral("2101"));
+        field<QComboBox>("comboBox_sourceList")->setEditText(QStringLiteral("RTCM32"));
+        EXPECT_FALSE(guitest::Marked(protocol));
+        EXPECT_EQ(red(protocol), 0.0) << "the Protocol box keeps its mark when chosen";
+        setRefused();
+        if (HasFatalFailure()) return;
+        EXPECT_GT(red(mode), 0.3) << "the Mode box paints no mark";
+        EXPECT_TRUE(inView(mode)) << "the Mode box asked for is out of view";
+
+        mode->setCurrentIndex(mode->findData(1));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(guitest::Marked(mode));
+        EXPECT_EQ(red(mode), 0.0) << "the Mode box keeps its mark when chosen";
+    }
+}
 
 // The older modem holds its server by number only: the warning and the
 // refusal are the same.

@@ -315,7 +315,7 @@ TEST_F(DataLinkPageNewProtocolTest, AHostNameOfUpToFiftyCharactersIsShownAndSent
 // chooses, or the one a chosen work mode offers, is written.
 TEST_F(DataLinkPageNewProtocolTest, AServerTypeNotReportedIsToldAndWrittenOnlyWhenChosen) {
     const QString told = QStringLiteral(
-        "Failed to get net parameters: protocol and work mode!\nThey are left empty and are not set unless you "
+        "Failed to get net parameters: Protocol, Mode!\nThey are left empty and are not set unless you "
         "enter them.");
     connectAndOpen([](sim::SimSettings& s) {
         NtripRover(s, 0);
@@ -385,7 +385,8 @@ TEST_F(DataLinkPageNewProtocolTest, ALoginNotReportedIsToldWhenTheReadEndsAndNot
     ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }, 20000))
         << watcher_.describe().toStdString();
     EXPECT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
-    EXPECT_TRUE(watcher_.shown(QStringLiteral("Failed to get net parameters: login mode, NTRIP login!\nThey are "
+    EXPECT_TRUE(watcher_.shown(QStringLiteral("Failed to get net parameters: Source, User Name, Password, Auto "
+                                              "Login!\nThey are "
                                               "left empty and are not set unless you enter them.")))
         << watcher_.describe().toStdString();
     EXPECT_EQ(Joined(shown()), "Rover | TCP Direct | caster.example.net | 2101");

@@ -133,6 +133,10 @@ public:
                 out.formBits |= DataChain_Radio::kPowerBit;
                 out.settings |= DeviceManager::RadioPower;
                 break;
+            case 129:
+                out.formBits |= DataChain_Radio::kSensitivityBit;
+                out.settings |= DeviceManager::RadioSensitivity;
+                break;
             case 137:
                 out.formBits |= DataChain_Radio::kSpacingBit;
                 out.settings |= DeviceManager::RadioSpacing;
@@ -277,6 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
              },
              {}, 463.1, {}, {}, {},
              {{96, {5}}, kPower, kSensitivity, {136, {0}}, {109, {0xB8, 0x90}}, kCallsign}},
+        // Every value of the read lost: each is named, with what Set does,
+        // as when some are; Set writes the protocol alone.
+        Case{"EveryReplyLost", {}, {118, 129, 131, 137, 145}, 0.0,
+             QString::fromLatin1(kTold).arg("power, sensitivity, channel spacing, frequency, FEC, call sign"), {},
+             {}, {kProtocol}},
         Case{"PowerLost", {}, {118}, 463.1, QString::fromLatin1(kTold).arg("power"), {}, {},
              {kProtocol, kSensitivity, kSpacing, kFrequency, kFec, kCallsign}},
         Case{"PowerLostThenChosen", {}, {118}, 463.1, QString::fromLatin1(kTold).arg("power"),

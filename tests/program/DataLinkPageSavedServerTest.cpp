@@ -119,7 +119,12 @@ protected:
         caster.user = QStringLiteral("srvuser");
         caster.password = QStringLiteral("srvpw");
         caster.sources = {QStringLiteral("SRV_MNT")};
-        for (const ServerRecord& r : {relay, relay2, caster}) ASSERT_EQ(ServerStore::instance()->append(r), 0);
+        // A TCP server that also holds a login, from when it was a caster.
+        ServerRecord direct = Saved("Direct", "10.9.8.5", 5003, 3);
+        direct.user = QStringLiteral("tcpuser");
+        direct.password = QStringLiteral("tcppw");
+        for (const ServerRecord& r : {relay, relay2, caster, direct})
+            ASSERT_EQ(ServerStore::instance()->append(r), 0);
         startWindow();
     }
     void connect(const std::function<void(sim::SimSettings&)>& receiver, bool newProtocol) {
@@ -326,6 +331,93 @@ TEST_F(DataLinkPageSavedServerLoginTest, OldProtocol) {
     connect(receiver, false);
     if (HasFatalFailure()) return;
     runRows(receiver);
+}
+
+// A receiver whose server type is not read (its query unanswered, or
+// answered with an error status: an older firmware) while it reports its
+// NTRIP login: the form chooses no protocol and no work mode. A relay or TCP
+// server chosen from the list hides the login rows, Mode still unchosen, and
+// whatever the hidden rows then hold (emptied by the server, its own login,
+// a Source typed before) the login goes back as the receiver reported it, on
+// both login modes; the chosen server and its type go out.
+struct UnreadTypeRow {
+    const char* name;
+    bool errorStatus;  // else unanswered
+    uint8_t loginMode;
+    const char* server;
+    const char* host;
+    uint16_t port;
+    uint16_t type;
+};
+const UnreadTypeRow kUnreadTypeRows[] = {
+    {"unanswered, login mode 0, relay server", false, 0, "Relay", "10.9.8.7", 5001, 0},
+    {"unanswered, login mode 0, TCP server", false, 0, "Direct", "10.9.8.5", 5003, 3},
+    {"unanswered, login mode 1, relay server", false, 1, "Relay", "10.9.8.7", 5001, 0},
+    {"unanswered, login mode 1, TCP server", false, 1, "Direct", "10.9.8.5", 5003, 3},
+    {"error status, login mode 0, relay server", true, 0, "Relay", "10.9.8.7", 5001, 0},
+    {"error status, login mode 0, TCP server", true, 0, "Direct", "10.9.8.5", 5003, 3},
+    {"error status, login mode 1, relay server", true, 1, "Relay", "10.9.8.7", 5001, 0},
+    {"error status, login mode 1, TCP server", true, 1, "Direct", "10.9.8.5", 5003, 3},
+};
+
+TEST_F(DataLinkPageSavedServerTest, ServerTypeUnreadAServerFromTheListKeepsTheReportedLogin) {
+    const QString told = QStringLiteral("Failed to get net parameters: Protocol, Mode!\nThey are left empty and are "
+                                        "not set unless you enter them.");
+    auto receiver = [](const UnreadTypeRow& r) {
+        return [&r](sim::SimSettings& s) {
+            NewReceiver(s, 1);
+            s.newParams[kAutoOpen] = {r.loginMode};
+            s.unansweredItems.clear();
+            s.refusedItems.clear();
+            (r.errorStatus ? s.refusedItems : s.unansweredItems).insert(kServerType);
+        };
+    };
+    connect(receiver(kUnreadTypeRows[0]), true);
+    if (HasFatalFailure()) return;
+    for (const UnreadTypeRow& r : kUnreadTypeRows) {
+        SCOPED_TRACE(r.name);
+        sim_.Update(receiver(r));
+        sim_.ClearReceived();
+        watcher_.messages.clear();
+        if (window_->currentPage() == page()) {
+            clickSoftKey(QStringLiteral("Get"));
+        } else {
+            clickMenu("DataLink");
+            ASSERT_EQ(window_->currentPage(), page());
+        }
+        ASSERT_TRUE(waitFor([&] {
+            return page()->shownPage() == page()->netPage() &&
+                   page()->netPage()->receivedMask() == DataChain_Net::kReadComplete && keysEnabled() &&
+                   !watcher_.messages.empty();
+        }, 15000)) << page()->netPage()->receivedMask() << watcher_.describe().toStdString();
+        ASSERT_FALSE(sim_.ReceivedItem(kServerType).empty());
+        QTest::qWait(200);
+        EXPECT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+        EXPECT_TRUE(watcher_.shown(told)) << watcher_.describe().toStdString();
+        ASSERT_EQ(field<QComboBox>("comboBox_protocol")->currentIndex(), -1);
+        ASSERT_EQ(field<QComboBox>("comboBox_WorkMode")->currentIndex(), -1);
+        ASSERT_TRUE(field<QLineEdit>("lineEdit_guestName")->isVisibleTo(page())) << "the login read is shown";
+
+        choose("comboBox_server", r.server);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(field<QComboBox>("comboBox_WorkMode")->currentIndex(), -1);
+        for (const char* name : {"comboBox_sourceList", "lineEdit_guestName", "lineEdit_psw"})
+            EXPECT_FALSE(field<QWidget>(name)->isVisibleTo(page())) << name << " hidden by the protocol";
+        field<QComboBox>("comboBox_sourceList")->setEditText(QStringLiteral("TYPED"));
+
+        set(true, kMountPoint);
+        EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+        const Items items = itemsSet();
+        ASSERT_EQ(items.count(kAccount), 1u);
+        EXPECT_EQ(items.find(kAccount)->second, sim::NetLinkAccountItem(kHeld.user, kHeld.password));
+        ASSERT_EQ(items.count(kMountPoint), 1u);
+        EXPECT_EQ(items.find(kMountPoint)->second, sim::FixedText(kHeld.mount, 20));
+        ASSERT_EQ(items.count(kServerType), 1u);
+        EXPECT_EQ(items.find(kServerType)->second, sim::BE16(r.type));
+        ASSERT_EQ(items.count(kAddress), 1u);
+        const Bytes numbers = r.type == 0 ? Bytes{10, 9, 8, 7} : Bytes{10, 9, 8, 5};
+        EXPECT_EQ(items.find(kAddress)->second, sim::NetLinkServerItem(numbers, r.port, ""));
+    }
 }
 
 // A relay rover's base id. The new protocol has no item for it: the field

@@ -193,7 +193,8 @@ TEST_F(DataLinkPageServerBoxTest, AServerFileThatCannotBeReadIsTold) {
     ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
     EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
     EXPECT_EQ(watcher_.messages[0].text,
-              QStringLiteral("The settings could not be read: %1").arg(QString::fromLocal8Bit(std::strerror(ELOOP))));
+              QStringLiteral("The settings file %1 could not be read: %2")
+                  .arg(QString::fromStdString(file), QString::fromLocal8Bit(std::strerror(ELOOP))));
     EXPECT_EQ(listed(), (QList<QPair<QString, int>>{{QStringLiteral("<New>"), -1}}));
     char target[64] = {};
     ASSERT_EQ(::readlink(file.c_str(), target, sizeof target - 1), ssize_t(std::strlen("netserver.brt")));

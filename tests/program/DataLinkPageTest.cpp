@@ -4,6 +4,7 @@
 // the call sign carried to its own page and back to the receiver.
 
 #include "program/DeviceManager.h"
+#include "program/PageRead.h"
 #include "program/pages/Callsign.h"
 #include "program/pages/DataChain.h"
 #include "program/pages/DataChain_Net.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include <string>
 
@@ -155,6 +157,58 @@ TEST_F(DataLinkPageTest, NoAnswerToGetWarnsOnce) {
     EXPECT_TRUE(keysEnabled());
 }
 
+// The link type's reply (110) lost when the page opens: the opening read
+// waits as long as Get's read, telling nothing meanwhile, and then tells the
+// lost link type as Get does, rather than leaving the page blank.
+TEST_F(DataLinkPageTest, ALinkTypeLostOnOpeningIsToldAfterTheWaitGetGives) {
+    auto runningLimit = [&]() -> QTimer* {
+        for (QTimer* t : page()->findChildren<QTimer*>(QLatin1String(PageRead::kTimerName)))
+            if (t->isActive()) return t;
+        return nullptr;
+    };
+    open([](sim::SimSettings& s) {
+        s.radio.protocol = 0;
+        s.unansweredModules = {110};
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitFor([&] { return !packets(110).empty(); }));
+    QTest::qWait(300);
+    QTimer* opening = runningLimit();
+    ASSERT_NE(opening, nullptr) << "the opening read waits for nothing";
+    const int openingWait = opening->interval();
+    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+    EXPECT_EQ(field<QComboBox>("cbDataChain")->currentIndex(), -1);
+    EXPECT_TRUE(keysEnabled()) << "the page stays usable while it waits";
+    ASSERT_EQ(guitest::EndPageReadsNow(page()), 1);
+    ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty(); }));
+    QTest::qWait(300);
+    ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+    EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!"));
+    EXPECT_TRUE(keysEnabled());
+
+    // Get's read of the same reply waits exactly as long.
+    watcher_.messages.clear();
+    clickSoftKey(QStringLiteral("Get"));
+    QTimer* get = runningLimit();
+    ASSERT_NE(get, nullptr);
+    EXPECT_EQ(get->interval(), openingWait);
+    ASSERT_EQ(guitest::EndPageReadsNow(page()), 1);
+    ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }));
+    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!"));
+
+    // Opened again and left at once: the page the user left tells nothing.
+    clickSoftKey(QStringLiteral("Back"));
+    clickMenu("DataLink");
+    ASSERT_EQ(window_->currentPage(), page());
+    clickSoftKey(QStringLiteral("Back"));
+    ASSERT_EQ(window_->currentPage(), window_->menu());
+    watcher_.messages.clear();
+    ASSERT_EQ(guitest::EndPageReadsNow(page()), 1);
+    QTest::qWait(300);
+    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+}
+
 TEST_F(DataLinkPageTest, SetOnTheNetworkFormSendsTheLinkInOrder) {
     openNetForm();
     field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("10.1.2.3"));
@@ -182,12 +236,12 @@ TEST_F(DataLinkPageTest, SetOnTheNetworkFormSendsTheLinkInOrder) {
 // one that is lost is told, and an unchanged Set leaves that part as the
 // receiver holds it (no 113 and 105, or no 107) and writes the rest.
 TEST_F(DataLinkPageTest, ALoginModeLeftUnansweredIsToldAndNotWritten) {
-    setWithOneReplyLost(106, "login mode", "", {96, 93, 114, 94, 107});
+    setWithOneReplyLost(106, "Auto Login", "", {96, 93, 114, 94, 107});
 }
 
 TEST_F(DataLinkPageTest, AnNtripLoginLeftUnansweredIsToldAndNotWritten) {
-    setWithOneReplyLost(108, "NTRIP login",
-                        " Set asks before it writes an empty mount point, user name or password.",
+    setWithOneReplyLost(108, "Source, User Name, Password",
+                        " Set asks before it writes an empty User Name or Password.",
                         {96, 93, 114, 94, 113, 105});
 }
 

@@ -207,7 +207,7 @@ protected:
                    net->receivedMask() == DataChain_Net::kLoginModeBit;
         });
         if (HasFatalFailure()) return;
-        expectTold({"server address", "protocol and work mode", "NTRIP login"});
+        expectTold({"Protocol, Address, Port", "User Name, Password, Mode"});
         clickSet();
         waitForBox(2);
         if (!askLogin) return;
@@ -313,7 +313,7 @@ TEST_F(HandheldScreenBoxesTest, NewProtocolNetworkPage) {
     clickMenu("DataLink");
     waitForBox();
     if (HasFatalFailure()) return;
-    expectTold({"protocol and work mode", "NTRIP login"});
+    expectTold({"Protocol, Source, User Name, Password, Mode"});
     expectSeen(false);
 }
 
@@ -337,7 +337,7 @@ TEST_F(HandheldScreenBoxesTest, RadioPage) {
     const Row rows[] = {
         {{118, 129, 131, 137, 145},
          R::kPowerBit | R::kSensitivityBit | R::kFecBit | R::kSpacingBit | R::kCallsignBit,
-         {"Failed to get parameters!"}},
+         {"power", "sensitivity", "channel spacing", "frequency", "FEC", "call sign"}},
         {{118, 129, 137, 145},
          R::kPowerBit | R::kSensitivityBit | R::kSpacingBit | R::kCallsignBit,
          {"power", "sensitivity", "channel spacing", "frequency", "call sign"}},

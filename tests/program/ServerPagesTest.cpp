@@ -233,7 +233,9 @@ private:
 TEST_F(ServerPagesTest, AChangeThatCannotBeSavedIsReportedAndNotClaimed) {
     addServer(QStringLiteral("Base"), 0, QStringLiteral("2101"));
     ASSERT_TRUE(watcher_.shown(QStringLiteral("Success!"))) << watcher_.describe().toStdString();
-    const QString failure = QStringLiteral("The settings could not be saved: %1").arg(QString::fromLocal8Bit(std::strerror(EFBIG)));
+    const QString failure = QStringLiteral("The settings could not be saved to %1: %2")
+                                .arg(path(QStringLiteral("configs/netserver.brt")),
+                                     QString::fromLocal8Bit(std::strerror(EFBIG)));
 
     watcher_.messages.clear();
     {
@@ -483,8 +485,9 @@ TEST_F(ServerPagesTest, AChangeThatCannotHaveTheLockIsToldAndNotMade) {
     ASSERT_TRUE(locked);
     ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
     EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
-    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("The settings could not be saved: %1")
-                                             .arg(QString::fromLocal8Bit(std::strerror(EWOULDBLOCK))));
+    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("The settings could not be saved to %1: %2")
+                                             .arg(path(QStringLiteral("configs/netserver.brt")),
+                                                  QString::fromLocal8Bit(std::strerror(EWOULDBLOCK))));
     ASSERT_EQ(window_->currentPage(), addPage());
     EXPECT_EQ(addPage()->form()->nameField()->text(), QStringLiteral("Base"));
     QList<ServerRecord> all;
@@ -508,7 +511,8 @@ TEST_F(ServerPagesTest, AServerFileThatCannotBeReadIsToldAndKept) {
     list()->refresh();
     EXPECT_EQ(table()->rowCount(), 0);
     addServer(QStringLiteral("Rover"), 3, QStringLiteral("80"));
-    const QString told = QStringLiteral("The settings could not be read: %1").arg(QString::fromLocal8Bit(std::strerror(ELOOP)));
+    const QString told = QStringLiteral("The settings file %1 could not be read: %2")
+                             .arg(QString::fromStdString(file), QString::fromLocal8Bit(std::strerror(ELOOP)));
     ASSERT_EQ(watcher_.messages.size(), 2u) << watcher_.describe().toStdString();
     EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
     EXPECT_EQ(watcher_.messages[0].text, told);

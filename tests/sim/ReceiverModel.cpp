@@ -334,12 +334,19 @@ std::vector<uint8_t> ReceiverModel::HandleMessage(const NewMessage& m) {
         }
         return reply;
     }
+    constexpr uint16_t kStatusError = 0;
     std::vector<NewItem> values;
+    bool refused = false;
     for (const auto& item : m.items) {
         if (settings_.unansweredItems.count(item.id)) continue;
+        if (settings_.refusedItems.count(item.id)) {
+            refused = true;
+            continue;
+        }
         const auto it = settings_.newParams.find(item.id);
         if (it != settings_.newParams.end()) values.push_back(NewItem{item.id, it->second});
     }
+    if (refused) values.insert(values.begin(), NewItem{kItemResponse, BE16(kStatusError)});
     if (values.empty()) return {};
     return SendMessage(m.commandId, m.operation, values);
 }

@@ -298,3 +298,33 @@ TEST(SimNewProtoReceiver, LeavesTheServerTypeUnanswered) {
     EXPECT_TRUE(query({{4356, {}}}).empty());
     EXPECT_EQ(m.Commands().size(), 4u) << "every query is heard";
 }
+
+// A firmware that refuses an item (brantor-sim --error-status 4356): a query
+// of it alone is answered with the response status 0 and no value, one with
+// the server address beside it with the status and the address; a setting of
+// it is taken and kept, and still not reported.
+TEST(SimNewProtoReceiver, AnswersARefusedItemWithAnErrorStatus) {
+    auto settings = NewProtocolSettings();
+    settings.refusedItems.insert(4356);
+    ReceiverModel m(settings);
+    uint8_t seq = 0;
+    auto query = [&](const std::vector<NewItem>& items) {
+        return Messages(Feed(m, PackLinkFrames(PackMessage(0, 47, items), 1, seq)));
+    };
+    auto reply = query({{4356, {}}});
+    ASSERT_EQ(reply.size(), 1u);
+    ASSERT_EQ(reply[0].items.size(), 1u);
+    EXPECT_EQ(reply[0].items[0].id, kItemResponse);
+    EXPECT_EQ(Hex(reply[0].items[0].value), "00 00");
+    reply = query({{4355, {}}, {4356, {}}});
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_NE(reply[0].Find(kItemResponse), nullptr);
+    EXPECT_NE(reply[0].Find(4355), nullptr);
+    EXPECT_EQ(reply[0].Find(4356), nullptr);
+
+    Feed(m, PackLinkFrames(PackMessage(4356, 46, {{4356, BE16(3)}}), 1, seq));
+    EXPECT_EQ(Hex(m.Settings().newParams.at(4356)), "00 03");
+    reply = query({{4356, {}}});
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].Find(4356), nullptr);
+}

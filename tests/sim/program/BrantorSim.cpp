@@ -55,6 +55,10 @@ void Usage() {
         "                      or item id (new protocol, e.g. 4363 the NTRIP\n"
         "                      account) unanswered, as when its reply is lost;\n"
         "                      may be given more than once\n"
+        "  --error-status ID   new protocol: answer every query of this item\n"
+        "                      (e.g. 4356 the server type) with an error status\n"
+        "                      in place of its value (a setting is kept); may be\n"
+        "                      given more than once\n"
         "  --verbose           log every command received\n",
         stderr);
 }
@@ -142,6 +146,10 @@ int main(int argc, char** argv) {
                 settings.unansweredItems.insert(uint16_t(id));
                 if (id <= 0xFF) settings.unansweredModules.insert(uint8_t(id));
             }
+        } else if (a == "--error-status") {
+            unsigned id = 0;
+            ok = platform::ParseInt(v, id) && id <= 0xFFFF;
+            if (ok) settings.refusedItems.insert(uint16_t(id));
         } else if (a == "--radio-module") {
             int type = 0;
             ok = platform::ParseInt(v, type) && sim::PlayRadioModule(settings, type);
