@@ -134,8 +134,9 @@ protected:
         ASSERT_EQ(DeviceManager::instance()->newProtocol(), newProtocol);
         watcher_.messages.clear();  // "Successfully connected"
     }
-    // Opens the page, or "Get" on it, and waits for the whole read.
-    void read() {
+    // Opens the page, or "Get" on it, and waits for the whole read: with
+    // nothing told, or, when `told`, with one message.
+    void read(bool told = false) {
         sim_.ClearReceived();
         watcher_.messages.clear();
         if (window_->currentPage() == page()) {
@@ -146,10 +147,12 @@ protected:
         }
         ASSERT_TRUE(waitFor([&] {
             return page()->shownPage() == page()->netPage() &&
-                   page()->netPage()->receivedMask() == DataChain_Net::kReadComplete && keysEnabled();
+                   page()->netPage()->receivedMask() == DataChain_Net::kReadComplete && keysEnabled() &&
+                   (!told || !watcher_.messages.empty());
         }, 15000)) << page()->netPage()->receivedMask() << watcher_.describe().toStdString();
         QTest::qWait(200);  // an answer behind the last one the form waits for
-        ASSERT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+        // Told once, or not at all.
+        ASSERT_EQ(watcher_.messages.size(), told ? 1u : 0u) << watcher_.describe().toStdString();
     }
     void choose(const char* combo, const char* text) {
         auto* box = field<QComboBox>(combo);
@@ -377,22 +380,9 @@ TEST_F(DataLinkPageSavedServerTest, ServerTypeUnreadAServerFromTheListKeepsTheRe
     for (const UnreadTypeRow& r : kUnreadTypeRows) {
         SCOPED_TRACE(r.name);
         sim_.Update(receiver(r));
-        sim_.ClearReceived();
-        watcher_.messages.clear();
-        if (window_->currentPage() == page()) {
-            clickSoftKey(QStringLiteral("Get"));
-        } else {
-            clickMenu("DataLink");
-            ASSERT_EQ(window_->currentPage(), page());
-        }
-        ASSERT_TRUE(waitFor([&] {
-            return page()->shownPage() == page()->netPage() &&
-                   page()->netPage()->receivedMask() == DataChain_Net::kReadComplete && keysEnabled() &&
-                   !watcher_.messages.empty();
-        }, 15000)) << page()->netPage()->receivedMask() << watcher_.describe().toStdString();
+        read(true);
+        if (HasFatalFailure()) return;
         ASSERT_FALSE(sim_.ReceivedItem(kServerType).empty());
-        QTest::qWait(200);
-        EXPECT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
         EXPECT_TRUE(watcher_.shown(told)) << watcher_.describe().toStdString();
         ASSERT_EQ(field<QComboBox>("comboBox_protocol")->currentIndex(), -1);
         ASSERT_EQ(field<QComboBox>("comboBox_WorkMode")->currentIndex(), -1);
