@@ -1,5 +1,8 @@
 #include "platform/FolderOwnerAccess.h"
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -18,9 +21,10 @@ namespace platform {
 
 namespace {
 
-// Set while a guard holds this thread to another identity: a guard inside
-// it leaves that as it is.
-thread_local bool t_actingAsOwner = false;
+// The guard that holds this thread to another identity, while one does: a
+// guard inside it leaves that as it is, and what is made meanwhile is handed
+// to it.
+thread_local FolderOwnerAccess* t_holding = nullptr;
 
 // As many links as the system itself follows on one path.
 constexpr int kMostLinks = 40;
@@ -121,6 +125,102 @@ std::optional<std::set<uid_t>> MembersOf(gid_t gid) {
     return members;
 }
 
+// The groups a user has, and whether the user database knows him.
+bool Known(uid_t uid, gid_t& primary) {
+    std::string name;
+    return UserEntry(uid, name, primary);
+}
+
+// Who besides its owner may write one file or folder: the owner's rights
+// are his whatever else is given.
+struct Writers {
+    std::vector<uid_t> users;
+    std::vector<gid_t> groups;
+    bool anyone = false;
+    bool unreadable = false;  // its rights could not be read in full
+
+    bool any() const { return anyone || unreadable || !users.empty() || !groups.empty(); }
+};
+
+// The write rights a list gives, as far as its mask lets them: a named user
+// as that user, a named group and the owning group's entry (`owningGroup`)
+// as that group, the entry for others as anyone.
+bool ReadList(acl_t list, gid_t owningGroup, Writers& writers) {
+    bool maskWrites = true;
+    acl_entry_t entry;
+    for (int which = ACL_FIRST_ENTRY;; which = ACL_NEXT_ENTRY) {
+        const int got = ::acl_get_entry(list, which, &entry);
+        if (got < 0) return false;
+        if (got == 0) break;
+        acl_tag_t tag;
+        acl_permset_t perms;
+        if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &perms) != 0) return false;
+        if (tag == ACL_MASK) maskWrites = ::acl_get_perm(perms, ACL_WRITE) == 1;
+    }
+    for (int which = ACL_FIRST_ENTRY;; which = ACL_NEXT_ENTRY) {
+        const int got = ::acl_get_entry(list, which, &entry);
+        if (got < 0) return false;
+        if (got == 0) break;
+        acl_tag_t tag;
+        acl_permset_t perms;
+        if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &perms) != 0) return false;
+        const int writes = ::acl_get_perm(perms, ACL_WRITE);
+        if (writes < 0) return false;
+        if (writes == 0) continue;
+        switch (tag) {
+            case ACL_USER:
+            case ACL_GROUP: {
+                void* qualifier = ::acl_get_qualifier(entry);
+                if (!qualifier) return false;
+                const unsigned id = tag == ACL_USER ? unsigned(*static_cast<uid_t*>(qualifier))
+                                                    : unsigned(*static_cast<gid_t*>(qualifier));
+                ::acl_free(qualifier);
+                if (!maskWrites) break;
+                if (tag == ACL_USER)
+                    writers.users.push_back(uid_t(id));
+                else
+                    writers.groups.push_back(gid_t(id));
+                break;
+            }
+            case ACL_GROUP_OBJ:
+                if (maskWrites) writers.groups.push_back(owningGroup);
+                break;
+            case ACL_OTHER:
+                writers.anyone = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+// Who besides its owner may write what `fd` (a handle from the walk, on an
+// entry that is no link) holds: its list of `type`, read through the handle
+// itself, never through a name. Where the file system keeps no lists, the
+// mode bits alone; for the access list, which the mode bits mirror when
+// there is no list, also where the list is missing. A default list that is
+// missing gives no one anything.
+Writers ListWriters(int fd, const struct stat& st, acl_type_t type) {
+    Writers writers;
+    const std::string viaHandle = "/proc/self/fd/" + std::to_string(fd);
+    acl_t list = ::acl_get_file(viaHandle.c_str(), type);
+    if (!list) {
+        if (errno == ENOTSUP || errno == EOPNOTSUPP) {
+            if (type == ACL_TYPE_ACCESS) {
+                if (st.st_mode & S_IWGRP) writers.groups.push_back(st.st_gid);
+                if (st.st_mode & S_IWOTH) writers.anyone = true;
+            }
+        } else {
+            writers.unreadable = true;
+        }
+        return writers;
+    }
+    if (!ReadList(list, st.st_gid, writers)) writers.unreadable = true;
+    ::acl_free(list);
+    return writers;
+}
+
 // What a walk found: each who could change a level, with where it was
 // first found.
 struct Found {
@@ -144,10 +244,19 @@ struct Found {
         if (!anyone) anyoneReason = why;
         anyone = true;
     }
-    // Those besides the owner who may add, remove or rename entries.
-    void writersOf(const struct stat& folder, const std::string& where) {
-        if (folder.st_mode & S_IWGRP) group(folder.st_gid, where);
-        if (folder.st_mode & S_IWOTH) everyone("anyone may write " + where);
+    // Those besides the owner who may write `where` (or, for a folder's
+    // default list, what is made in it). A user a list names works in his
+    // own group, never in the one of the level that names him.
+    void writers(const Writers& w, const std::string& where) {
+        if (w.unreadable) everyone("who may write " + where + " cannot be read");
+        if (w.anyone) everyone("anyone may write " + where);
+        for (const gid_t gid : w.groups) group(gid, where);
+        for (const uid_t uid : w.users) {
+            if (uid == 0) continue;
+            gid_t primary = 0;
+            users.emplace(uid, Known(uid, primary) ? primary : gid_t(NoOneId()));
+            userReasons.insert({uid, "user " + std::to_string(uid) + " may write " + where});
+        }
     }
 };
 
@@ -170,6 +279,7 @@ struct Level {
     int fd;
     struct stat st;
     std::string name;
+    Writers writers;  // of a folder on the way
 };
 
 Found Walk(const std::string& path, bool withEntry) {
@@ -200,11 +310,12 @@ Found Walk(const std::string& path, bool withEntry) {
         }
     };
     const auto openRoot = [&]() {
-        Level root {::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), {}, "/"};
+        Level root {::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), {}, "/", {}};
         if (root.fd < 0 || ::fstat(root.fd, &root.st) != 0) {
             if (root.fd >= 0) ::close(root.fd);
             return false;
         }
+        root.writers = ListWriters(root.fd, root.st, ACL_TYPE_ACCESS);
         levels.push_back(root);
         return true;
     };
@@ -225,17 +336,20 @@ Found Walk(const std::string& path, bool withEntry) {
         const bool last = ahead.empty();
         // The folder's owner may do anything in it.
         found.user(folder.st.st_uid, folder.st.st_gid, folder.name);
-        const bool shared = (folder.st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        const bool shared = folder.writers.any();
         const std::string here = Joined(folder.name, name);
 
         // The entry itself, never what a link of that name leads to: the
         // handle and what it says are of one and the same entry.
-        Level entry {::openat(folder.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC), {}, here};
+        Level entry {::openat(folder.fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC), {}, here, {}};
         if (entry.fd < 0) {
             const int error = errno;
             if (error == ENOENT) {
-                // Whoever may write the folder may make what is missing.
-                if (shared) found.writersOf(folder.st, folder.name);
+                // Whoever may write the folder may make what is missing, and
+                // whoever its default list names may write what is made.
+                found.writers(folder.writers, folder.name);
+                if (S_ISDIR(folder.st.st_mode))
+                    found.writers(ListWriters(folder.fd, folder.st, ACL_TYPE_DEFAULT), "what is made in " + folder.name);
             } else {
                 found.everyone(here + " cannot be looked at");
             }
@@ -252,7 +366,7 @@ Found Walk(const std::string& path, bool withEntry) {
             if (folder.st.st_mode & S_ISVTX)
                 found.user(entry.st.st_uid, entry.st.st_gid, here);
             else
-                found.writersOf(folder.st, folder.name);
+                found.writers(folder.writers, folder.name);
         }
         if (S_ISLNK(entry.st.st_mode)) {
             // Its planter chose where it leads; then every level of that.
@@ -277,7 +391,7 @@ Found Walk(const std::string& path, bool withEntry) {
         if (last) {
             if (withEntry) {
                 found.user(entry.st.st_uid, entry.st.st_gid, here);
-                found.writersOf(entry.st, here);
+                found.writers(ListWriters(entry.fd, entry.st, ACL_TYPE_ACCESS), here);
             }
             ::close(entry.fd);
             break;
@@ -288,6 +402,7 @@ Found Walk(const std::string& path, bool withEntry) {
             ::close(entry.fd);
             break;
         }
+        entry.writers = ListWriters(entry.fd, entry.st, ACL_TYPE_ACCESS);
         levels.push_back(entry);
     }
     closeAll(0);
@@ -367,28 +482,72 @@ PathControl WhoMayChange(const std::string& path, bool withEntry) {
     return Decide(Walk(path, withEntry));
 }
 
+uid_t NoOneId() {
+    // Neither database knows it, and it is not the number of "nobody" that
+    // daemons, anonymous NFS access and jobs run as: what is made under it
+    // is the work's alone until it is handed over.
+    static const uid_t id = [] {
+        constexpr uid_t kTop = 0x7FFFFFFD;
+        for (uid_t id = kTop; id > kTop - 4096; --id) {
+            gid_t primary = 0;
+            std::vector<char> buffer;
+            group entry {};
+            const bool groupKnown = LookUp(_SC_GETGR_R_SIZE_MAX, buffer, entry, [id](group* e, char* b, size_t n, group** f) {
+                return ::getgrgid_r(gid_t(id), e, b, n, f);
+            }) != nullptr;
+            if (!Known(id, primary) && !groupKnown) return id;
+        }
+        return kTop;
+    }();
+    return id;
+}
+
 FolderOwnerAccess::FolderOwnerAccess(const std::string& path) {
-    if (t_actingAsOwner || ::geteuid() != 0) return;
+    if (t_holding || ::geteuid() != 0) return;
     const PathControl control = WhoMayChange(path);
     if (control.kind == PathControl::Kind::RootAlone) return;
 
     // Whom the work is done as.
-    uid_t uid = kNoOneUid;
-    gid_t gid = kNoOneGid;
+    uid_t uid = NoOneId();
+    gid_t gid = gid_t(NoOneId());
     std::vector<gid_t> groups;
     switch (control.kind) {
-        case PathControl::Kind::User:
+        case PathControl::Kind::User: {
             // Entries made take the group of his folder, as a first start
-            // through sudo gives its files his folder's owner and group.
+            // through sudo gives its files his folder's owner and group:
+            // where he is in that group. A group he is not in is not his to
+            // work in; he works in his own.
+            // Where he is not in it, he works in his own group, with no
+            // right of that group's, and what is made is given its group
+            // once the work is done.
             uid = control.uid;
             gid = control.gid;
-            groups = GroupsOf(uid, gid);
+            gid_t primary = 0;
+            if (Known(uid, primary)) {
+                groups = GroupsOf(uid, primary);
+                if (std::find(groups.begin(), groups.end(), gid) == groups.end()) {
+                    handsOver_ = true;
+                    handOverUid_ = uid;
+                    handOverGid_ = gid;
+                    gid = primary;
+                }
+            } else {
+                groups = GroupsOf(uid, gid);
+            }
             break;
+        }
         case PathControl::Kind::Group:
+            // What is made is root's and the group's once the work is done.
             gid = control.gid;
             groups = {gid};
+            handsOver_ = true;
+            handOverGid_ = gid;
+            widensGroup_ = true;
             break;
         default:
+            // What is made is root's alone once the work is done.
+            handsOver_ = true;
+            handOverGid_ = 0;
             break;
     }
 
@@ -422,8 +581,9 @@ FolderOwnerAccess::FolderOwnerAccess(const std::string& path) {
         error_ = EPERM;
         return;
     }
+    actingUid_ = uid;
     switched_ = true;
-    t_actingAsOwner = true;
+    t_holding = this;
 }
 
 FolderOwnerAccess::~FolderOwnerAccess() {
@@ -434,8 +594,42 @@ FolderOwnerAccess::~FolderOwnerAccess() {
     SetFsUid(savedUid_);
     SetFsGid(savedGid_);
     SetThreadGroups(savedGroups_);
-    t_actingAsOwner = false;
+    t_holding = nullptr;
+    handOver();
     errno = kept;
+}
+
+void FolderOwnerAccess::handOver() {
+    for (const int fd : made_) {
+        // Only what the work itself made, and still holds as it made it: a
+        // name swapped for another's entry before the handle was taken
+        // leads to nothing given away.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == actingUid_ && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
+            ::fchownat(fd, "", handOverUid_, handOverGid_, AT_EMPTY_PATH) == 0 && widensGroup_) {
+            // The group may use it as the program lets its owner.
+            const mode_t mode = st.st_mode & 07777;
+            ::fchmod(fd, mode | ((mode & S_IRWXU) >> 3));
+        }
+        ::close(fd);
+    }
+    made_.clear();
+}
+
+bool HandOverWhenDone(int fd) {
+    FolderOwnerAccess* guard = t_holding;
+    if (!guard || !guard->handsOver_ || fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    // Handed in twice (made, then given to its folder), handed over once.
+    for (const int held : guard->made_) {
+        struct stat other {};
+        if (::fstat(held, &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino) return true;
+    }
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return false;
+    guard->made_.push_back(copy);
+    return true;
 }
 
 bool RootMayLoadCodeFrom(const std::string& file, std::string* why) {

@@ -10,10 +10,15 @@ namespace platform {
 
 // Who besides root could change what a path leads to: the owner of any
 // folder on the way, a group or anyone that may write one, the planter of a
-// link on the way (and then every level of where it leads). In a folder
-// with the sticky bit an entry that is there counts with its owner, and one
-// that is missing with whoever may write the folder, since he may make it.
-// A level that cannot be looked at counts with anyone.
+// link on the way (and then every level of where it leads). A write right
+// counts wherever it is given: by the mode bits, or by a level's
+// access-control list (each user and group it names, and the owning
+// group's entry, as far as its mask lets them write). In a folder with the
+// sticky bit an entry that is there counts with its owner, and one that is
+// missing with whoever may write the folder, since he may make it, and with
+// whoever the folder's default list would let write what is made in it.
+// A level that cannot be looked at, or whose rights cannot be read in full,
+// counts with anyone.
 struct PLATFORM_API PathControl {
     enum class Kind {
         RootAlone,  // nobody but root could change any level
@@ -35,10 +40,18 @@ struct PLATFORM_API PathControl {
 // write it (as for a library about to be loaded).
 PLATFORM_API PathControl WhoMayChange(const std::string& path, bool withEntry = false);
 
-// The identity that stands for nobody's rights but those every user has:
-// the work done for "anyone" is done as this user, with no group.
-inline constexpr uid_t kNoOneUid = 65534;
-inline constexpr gid_t kNoOneGid = 65534;
+// The identity the work done for a group or for anyone is done as: a user
+// and group number that neither the user nor the group database knows, so
+// that no other program runs as it and nothing is anybody's but the work's
+// own while it lasts. Chosen once, from the top of the ordinary range down.
+PLATFORM_API uid_t NoOneId();
+
+// Hands an entry this thread has just made (`fd`, any handle on it) to the
+// guard that holds the thread, to be given to root (and the group), or to
+// the user in his folder's group, when the guard ends. True when a guard
+// takes it; false when the thread works as itself or as a user in his
+// folder's group, whose entries are as made.
+PLATFORM_API bool HandOverWhenDone(int fd);
 
 // Makes the file work of one scope at a path someone other than root could
 // change use no more than the rights of the weakest who could: run through
@@ -50,12 +63,19 @@ inline constexpr gid_t kNoOneGid = 65534;
 // When the process runs as root and the path is not root's alone, the
 // calling thread's file-system user, group and supplementary groups become
 // those of the weakest until the guard ends: a user as himself with his
-// groups; a group as a user with no rights of his own in that group alone;
-// anyone as a user with no rights of his own and no group. Every other
-// thread keeps its own (a thread started under the guard would begin with
-// the same: none is started in its scope). A run by an ordinary user, and
-// root in a tree only root controls, are left as they are. A guard inside
-// another on the same thread changes nothing more.
+// groups; a group as NoOneId() in that group alone; anyone as NoOneId()
+// with no group. Every other thread keeps its own (a thread started under
+// the guard would begin with the same: none is started in its scope). A run
+// by an ordinary user, and root in a tree only root controls, are left as
+// they are. A guard inside another on the same thread changes nothing more.
+//
+// What the work makes for a group or for anyone is not left to NoOneId():
+// each entry handed in with HandOverWhenDone is given, on its handle, once
+// the guard has put root back, to root and that group (with the group
+// given the rights the program gave its owner), or to root alone. A user
+// works in his folder's group only where he is in it; elsewhere in his
+// own, and what is made is given the folder's group afterwards, as a first
+// start through sudo has always left it.
 class PLATFORM_API FolderOwnerAccess {
 public:
     explicit FolderOwnerAccess(const std::string& path);
@@ -71,8 +91,17 @@ public:
     bool actsAsOwner() const { return switched_; }
 
 private:
+    friend bool HandOverWhenDone(int fd);
+    void handOver();
+
     int error_ = 0;
     bool switched_ = false;
+    bool handsOver_ = false;
+    uid_t handOverUid_ = 0;
+    gid_t handOverGid_ = 0;
+    bool widensGroup_ = false;  // the group is given the owner's rights
+    uid_t actingUid_ = 0;
+    std::vector<int> made_;
     uid_t savedUid_ = 0;
     gid_t savedGid_ = 0;
     std::vector<gid_t> savedGroups_;

@@ -39,6 +39,9 @@ std::string ParentOf(const std::string& path) {
 }  // namespace
 
 int GiveToFolderOwner(int fd, const std::string& folder) {
+    // Made for a group or for anyone, under a guard that gives it to root
+    // (and the group) when the work is done.
+    if (HandOverWhenDone(fd)) return 0;
     struct stat owner {};
     if (::stat(folder.c_str(), &owner) != 0) return errno != 0 ? errno : EIO;
     if (::fchown(fd, owner.st_uid, owner.st_gid) == 0 || errno == EPERM) return 0;

@@ -32,8 +32,10 @@ PLATFORM_API int CreateFolders(const std::string& folder);
 // of his that a group shares takes that group. Only root may give an entry
 // away, and root's work in a folder another user controls is done under
 // FolderOwnerAccess, with his rights alone, so no name swapped meanwhile
-// leads this to give anything away; anyone's EPERM is no failure. 0, or
-// the system's error number.
+// leads this to give anything away; anyone's EPERM is no failure. Root's
+// work for a group or for anyone hands the entry to its guard instead
+// (HandOverWhenDone), which gives it to root and the group, or to root,
+// when the work is done. 0, or the system's error number.
 PLATFORM_API int GiveToFolderOwner(int fd, const std::string& folder);
 
 // Opens the log or trace file at `path` for appending (and reading), as

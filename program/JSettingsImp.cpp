@@ -494,9 +494,14 @@ int CreateTemporary(const std::string& target, std::string& tmpName, mode_t mode
             return -1;
         }
         // Another save's clean-up may have taken it between create and lock:
-        // then it is gone, and another name is tried.
+        // then it is gone, and another name is tried. Made by root's work
+        // for a group or for anyone, it is root's (and the group's) once
+        // that work is done, whatever it replaces.
         struct stat st {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            platform::HandOverWhenDone(fd);
+            return fd;
+        }
         ::close(fd);
     }
     errno = EEXIST;
@@ -525,10 +530,13 @@ bool KeepBackup(const std::string& target, bool ownerOnly) {
     if (linked) {
         if (!ownerOnly) return true;
         // The mode through a handle on what was linked: a name swapped for a
-        // link meanwhile is not followed.
+        // link meanwhile is not followed. A second name of the file itself
+        // gives no one more than the file does: where this user may not
+        // change the file's mode (a team's list, root's and the team's),
+        // the backup keeps the file's.
         const int fd = ::open(bak.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return false;
-        const bool ok = ::fchmod(fd, 0600) == 0;
+        const bool ok = ::fchmod(fd, 0600) == 0 || errno == EPERM;
         return ::close(fd) == 0 && ok;
     }
     if (errno == EEXIST) return false;
@@ -542,6 +550,7 @@ bool KeepBackup(const std::string& target, bool ownerOnly) {
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
+    platform::HandOverWhenDone(fd);
     const bool ok = (::fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM) &&
                     (!ownerOnly || ::fchmod(fd, 0600) == 0) && WriteAll(fd, bytes);
     return ::close(fd) == 0 && ok;

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -50,6 +52,13 @@ struct Owner {
 Owner OwnerOf(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? Owner{st.st_uid, st.st_gid} : Owner{};
+}
+
+// Gives `path` an access-control list entry as an admin would, with
+// setfacl (from Debian's acl package): "-m u:42471:rwx", "-d -m ...".
+bool SetFacl(const std::string& args, const std::string& path) {
+    const std::string command = "setfacl " + args + " '" + path + "'";
+    return std::system(command.c_str()) == 0;
 }
 
 // A tree under /tmp: "his" folder (with a root-owned folder and another
@@ -144,23 +153,91 @@ TEST_F(FolderOwnerAccessTest, FindsTheWeakestWhoMayChangeThePath) {
     }
 }
 
+// A write right given by an access-control list counts as the mode bits
+// do: each user and group the list names, and the owning group's entry, as
+// far as the list's mask lets them write. A folder's default list gives no
+// one a right on the folder, but on what is made in it.
+TEST_F(FolderOwnerAccessTest, AWriteRightAListGivesCountsAsTheModeBitsDo) {
+    using Kind = platform::PathControl::Kind;
+    const std::string his = std::to_string(kHis), team = std::to_string(kSharedGroup);
+    const struct {
+        const char* folder;  // root's, 0755, in the root-only folder's stead
+        std::string list;    // setfacl's arguments
+        const char* entry;   // looked at
+        Kind kind;
+        unsigned id;
+    } cases[] = {
+        {"byuser", "-m u:" + his + ":rwx", "byuser/x", Kind::User, kHis},
+        {"bygroup", "-m g:" + team + ":rwx", "bygroup/x", Kind::Group, kSharedGroup},
+        // The mask takes the write right away from every named entry.
+        {"masked", "-m u:" + his + ":rwx,g:" + team + ":rwx,m::r-x", "masked/x", Kind::RootAlone, 0},
+        // The owning group's entry, under a mask that lets it write.
+        {"owninggroup", "-m g::rwx,u:" + his + ":r-x,m::rwx", "owninggroup/x", Kind::Group, kSharedGroup},
+        // A right to read is no right to change.
+        {"readonly", "-m u:" + his + ":r-x", "readonly/x", Kind::RootAlone, 0},
+        // A default list alone: the folder and what is there already are
+        // root's alone; what is made there would be his to change.
+        {"default", "-d -m u:" + his + ":rwx", "default/there/x", Kind::RootAlone, 0},
+        {"default", "", "default/made", Kind::User, kHis},
+        // On a level deeper down, the list counts all the same.
+        {"deeper", "", "deeper/sub/x", Kind::User, kHis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.list);
+        if (!std::filesystem::exists(path(c.folder))) {
+            // Root's group, which nobody but root is in, but where the
+            // owning group's entry is what is looked at.
+            makeDir(c.folder, 0755, 0, std::string(c.folder) == "owninggroup" ? kSharedGroup : 0);
+            makeDir(std::string(c.folder) + "/there", 0755, 0, 0);
+            makeDir(std::string(c.folder) + "/sub", 0755, 0, 0);
+        }
+        if (std::string(c.folder) == "deeper") {
+            ASSERT_TRUE(SetFacl("-m u:" + his + ":rwx", path("deeper/sub")));
+        }
+        if (!c.list.empty()) {
+            ASSERT_TRUE(SetFacl(c.list, path(c.folder))) << "setfacl (Debian's acl package)";
+        }
+        const platform::PathControl control = WhoMayChange(path(c.entry));
+        EXPECT_EQ(int(control.kind), int(c.kind)) << c.entry << ": " << control.reason;
+        if (c.kind == Kind::User) {
+            EXPECT_EQ(control.uid, c.id);
+        } else if (c.kind == Kind::Group) {
+            EXPECT_EQ(control.gid, c.id);
+        }
+        EXPECT_EQ(control.reason.empty(), c.kind == Kind::RootAlone) << control.reason;
+    }
+    // The user a list names works in his own group, never in the group of
+    // the level that names him (root's here); one the database does not
+    // know has none.
+    const FolderOwnerAccess access(path("byuser/x"));
+    ASSERT_EQ(access.error(), 0);
+    EXPECT_EQ(FsUid(), kHis);
+    EXPECT_EQ(FsGid(), gid_t(platform::NoOneId()));
+    EXPECT_EQ(Groups(), std::vector<gid_t>{gid_t(platform::NoOneId())});
+}
+
 // Code is loaded as root only from where root alone could change it: the
 // file itself counts too.
 TEST_F(FolderOwnerAccessTest, RootLoadsCodeOnlyFromWhatRootAloneMayChange) {
     makeDir("shared", 02775, 0, kSharedGroup);
+    const std::string his = std::to_string(kHis);
     const struct {
         const char* file;
         uid_t owner;
         mode_t mode;
+        std::string list;  // the file's own access-control list, if any
         bool trusted;
     } cases[] = {
-        {"rootonly/lib.so", 0, 0755, true},
-        {"base.so", 0, 0755, true},
-        {"his/lib.so", 0, 0755, false},       // in his folder, though root's
-        {"rootonly/his.so", kHis, 0755, false},  // his file in root's folder
-        {"rootonly/open.so", 0, 0757, false},    // anyone may write it
-        {"shared/lib.so", 0, 0755, false},       // a folder a group may write
-        {"hislink/lib.so", 0, 0755, false},      // reached through his link
+        {"rootonly/lib.so", 0, 0755, "", true},
+        {"base.so", 0, 0755, "", true},
+        {"his/lib.so", 0, 0755, "", false},       // in his folder, though root's
+        {"rootonly/his.so", kHis, 0755, "", false},  // his file in root's folder
+        {"rootonly/open.so", 0, 0757, "", false},    // anyone may write it
+        {"shared/lib.so", 0, 0755, "", false},       // a folder a group may write
+        {"hislink/lib.so", 0, 0755, "", false},      // reached through his link
+        // Root's file that a list lets him write, or lets him read only.
+        {"rootonly/listed.so", 0, 0755, "-m u:" + his + ":rw-", false},
+        {"rootonly/read.so", 0, 0755, "-m u:" + his + ":r--", true},
     };
     for (const auto& c : cases) {
         const std::string file = path(c.file);
@@ -168,6 +245,9 @@ TEST_F(FolderOwnerAccessTest, RootLoadsCodeOnlyFromWhatRootAloneMayChange) {
         ASSERT_EQ(::close(::open(file.c_str(), O_WRONLY | O_CREAT, 0600)), 0) << c.file;
         ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
         ASSERT_EQ(::chown(file.c_str(), c.owner, 0), 0);
+        if (!c.list.empty()) {
+            ASSERT_TRUE(SetFacl(c.list, file)) << c.file;
+        }
         std::string why;
         EXPECT_EQ(platform::RootMayLoadCodeFrom(file, &why), c.trusted) << c.file;
         EXPECT_EQ(why.empty(), c.trusted) << c.file << ": " << why;
@@ -175,40 +255,96 @@ TEST_F(FolderOwnerAccessTest, RootLoadsCodeOnlyFromWhatRootAloneMayChange) {
 }
 
 // As a group or as anyone, the work has no rights of its own beyond
-// theirs: a user that owns nothing, in that group alone or in none.
-TEST_F(FolderOwnerAccessTest, ActsAsAGroupAloneOrAsAnyone) {
+// theirs: an identity that owns nothing and no other program runs as, in
+// that group alone or in none. What it makes and hands over is root's and
+// the group's (the group with the owner's rights), or root's alone, once
+// it ends; nothing is left to that identity or to "nobody".
+TEST_F(FolderOwnerAccessTest, ActsAsAGroupAloneOrAsAnyoneAndHandsWhatItMakesToRoot) {
     makeDir("shared", 02775, 0, kSharedGroup);
     makeDir("sticky", 01777, 0, 0);
+    const uid_t noOne = platform::NoOneId();
+    EXPECT_NE(noOne, uid_t(65534)) << "not the identity daemons share";
+    EXPECT_EQ(::getpwuid(noOne), nullptr);
+    EXPECT_EQ(::getgrgid(gid_t(noOne)), nullptr);
     const struct {
         const char* entry;
+        const char* made;  // a file and a folder made under the guard, beside the entry
         gid_t gid;
         std::vector<gid_t> groups;
+        gid_t handedTo;
+        mode_t fileMode, folderMode;  // after the hand-over, of a 0600 file and a 0755 folder
     } cases[] = {
-        {"shared/x", kSharedGroup, {kSharedGroup}},
-        {"sticky/gone/x", platform::kNoOneGid, {}},
+        {"shared/x", "shared/made", kSharedGroup, {kSharedGroup}, kSharedGroup, 0660, 02775},
+        {"sticky/gone/x", "sticky/made", gid_t(noOne), {}, 0, 0600, 0755},
     };
     for (const auto& c : cases) {
-        const FolderOwnerAccess access(path(c.entry));
-        ASSERT_EQ(access.error(), 0) << c.entry;
-        EXPECT_TRUE(access.actsAsOwner()) << c.entry;
-        EXPECT_EQ(FsUid(), platform::kNoOneUid) << c.entry;
-        EXPECT_EQ(FsGid(), c.gid) << c.entry;
-        EXPECT_EQ(Groups(), c.groups) << c.entry;
-        errno = 0;
-        EXPECT_LT(::open(path("rootonly/y").c_str(), O_WRONLY | O_CREAT, 0644), 0) << c.entry;
-        EXPECT_EQ(errno, EACCES) << c.entry;
+        SCOPED_TRACE(c.entry);
+        const std::string file = path(c.made), folder = path(c.made) + ".d";
+        {
+            const FolderOwnerAccess access(path(c.entry));
+            ASSERT_EQ(access.error(), 0);
+            EXPECT_TRUE(access.actsAsOwner());
+            EXPECT_EQ(FsUid(), noOne);
+            EXPECT_EQ(FsGid(), c.gid);
+            EXPECT_EQ(Groups(), c.groups);
+            errno = 0;
+            EXPECT_LT(::open(path("rootonly/y").c_str(), O_WRONLY | O_CREAT, 0644), 0);
+            EXPECT_EQ(errno, EACCES);
+
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            ASSERT_GE(fd, 0);
+            EXPECT_TRUE(platform::HandOverWhenDone(fd));
+            EXPECT_TRUE(platform::HandOverWhenDone(fd)) << "handed in twice, taken once";
+            ::close(fd);
+            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            ASSERT_GE(dir, 0);
+            EXPECT_TRUE(platform::HandOverWhenDone(dir));
+            ::close(dir);
+            EXPECT_EQ(OwnerOf(file).uid, noOne) << "the work's own while it lasts";
+        }
+        EXPECT_EQ(FsUid(), uid_t(0));
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid_t(0));
+        EXPECT_EQ(st.st_gid, c.handedTo);
+        EXPECT_EQ(st.st_mode & 07777, c.fileMode);
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid_t(0));
+        EXPECT_EQ(st.st_gid, c.handedTo);
+        EXPECT_EQ(st.st_mode & 07777, c.folderMode);
     }
-    EXPECT_EQ(FsUid(), uid_t(0));
-    // What it makes in the group's folder, the group may use.
+    // Root's own work, and work done as a user, keep what they make: there
+    // is nothing to hand over.
     {
-        const FolderOwnerAccess access(path("shared/x"));
-        const int fd = ::open(path("shared/made").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0664);
+        const FolderOwnerAccess access(path("his/x"));
+        const int fd = ::open(path("his/made").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
+        EXPECT_FALSE(platform::HandOverWhenDone(fd));
         ::close(fd);
     }
-    const Owner made = OwnerOf(path("shared/made"));
-    EXPECT_EQ(made.uid, platform::kNoOneUid);
-    EXPECT_EQ(made.gid, kSharedGroup);
+    EXPECT_EQ(OwnerOf(path("his/made")).uid, kHis);
+    EXPECT_FALSE(platform::HandOverWhenDone(0));
+}
+
+// What the work hands over is given away only while it is still what the
+// work made: an entry of someone else's, handed in through a name he
+// swapped, stays his.
+TEST_F(FolderOwnerAccessTest, HandsOverOnlyWhatTheWorkItselfMade) {
+    makeDir("shared", 02775, 0, kSharedGroup);
+    makeDir("shared/members", 0700, kOther, kSharedGroup);
+    {
+        const FolderOwnerAccess access(path("shared/x"));
+        ASSERT_TRUE(access.actsAsOwner());
+        const int dir = ::open(path("shared/members").c_str(), O_RDONLY | O_DIRECTORY | O_PATH);
+        ASSERT_GE(dir, 0);
+        EXPECT_TRUE(platform::HandOverWhenDone(dir));
+        ::close(dir);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path("shared/members").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOther);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
 TEST_F(FolderOwnerAccessTest, ActsAsTheOwnerOnTheCallingThreadAloneAndOnlyWhileItLasts) {

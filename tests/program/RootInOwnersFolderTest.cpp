@@ -11,6 +11,7 @@
 #include "program/ServerStore.h"
 #include "tests/program/OrdinaryUser.h"
 
+#include "platform/FolderOwnerAccess.h"
 #include "platform/Paths.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,9 @@ constexpr gid_t kOwnerGroup = 42472;
 // A member of a team that shares a folder root installed, and the team.
 constexpr uid_t kMember = 42473;
 constexpr gid_t kTeam = 42474;
+
+// A user in no group of the team's.
+constexpr uid_t kOutsider = 42475;
 
 // What root's root-only file holds.
 const char kSecretBytes[] = "root's own bytes\n";
@@ -107,6 +112,19 @@ std::string Owned(const std::string& folder, const std::function<bool(uid_t)>& p
 // Every entry under `folder` that is not the owner's.
 std::string NotHis(const std::string& folder) {
     return Owned(folder, [](uid_t uid) { return uid != kOwner; });
+}
+
+// Every entry under `folder` left to "nobody", whom daemons and anonymous
+// access share, or to the identity root's work for a group or for anyone
+// is done as.
+std::string LeftToNoOne(const std::string& folder) {
+    return Owned(folder, [](uid_t uid) { return uid == ordinaryuser::kNobody || uid == platform::NoOneId(); });
+}
+
+// Gives `path` an access-control list entry as an admin would, with
+// setfacl (from Debian's acl package).
+bool SetFacl(const std::string& args, const std::string& path) {
+    return std::system(("setfacl " + args + " '" + path + "'").c_str()) == 0;
 }
 
 // What root does in the folder, and what came of it: "done" or "refused".
@@ -498,8 +516,9 @@ TEST_F(RootInOwnersFolderTest, HisFolderInAFolderAnyoneMayWriteRenamedInALoopLea
         kOwner, kOwnerGroup, {});
     expectRootOnlyAsItWas();
     // What was done was done as him or as anyone (into a program folder
-    // made anew while his was away): nothing there is root's.
-    EXPECT_EQ(Owned(open, [](uid_t uid) { return uid == 0; }), "");
+    // made anew while his was away, which is root's once made): nothing
+    // there is left to "nobody" or to the identity the work was done as.
+    EXPECT_EQ(LeftToNoOne(open), "");
     std::printf("%d of root's acts done\n", done);
 }
 
@@ -535,9 +554,8 @@ TEST_F(RootInOwnersFolderTest, LinksAMemberPlantsInATeamsFolderLeadRootNowhere) 
 }
 
 // With nothing planted, root's work goes on: in his folder directly in an
-// open folder, what it makes is his; in a team's folder, the team may use
-// it as it may use what a member makes.
-TEST_F(RootInOwnersFolderTest, WithNothingPlantedRootsWorkGoesOnInAnOpenFolderAndATeamsFolder) {
+// open folder, what it makes is his.
+TEST_F(RootInOwnersFolderTest, WithNothingPlantedRootsWorkGoesOnInAnOpenFolder) {
     const std::string open = makeTmpFolder(01777);
     ASSERT_FALSE(open.empty());
     moveProgramTo(open + "/prog");
@@ -545,24 +563,110 @@ TEST_F(RootInOwnersFolderTest, WithNothingPlantedRootsWorkGoesOnInAnOpenFolderAn
     for (const Act a : {Act::Save, Act::Add, Act::Log}) EXPECT_EQ(act(a), "done");
     EXPECT_EQ(NotHis(prog_), "");
     EXPECT_TRUE(std::filesystem::is_regular_file(path("configs/connectionparams.brt")));
+}
 
-    const std::string installed = makeTmpFolder(0755);
-    ASSERT_FALSE(installed.empty());
-    moveProgramTo(installed + "/prog");
-    makeTeams(prog_);
-    for (const Act a : {Act::Save, Act::Save, Act::Log}) EXPECT_EQ(act(a), "done");
-    struct stat st {};
-    ASSERT_EQ(::stat(path("configs/connectionparams.brt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_gid, kTeam);
-    const std::string read = ordinaryuser::Run(
-        [] {
+// A folder root installed for a team, shared the supported way (root:team,
+// 2775) or by an access-control list on root's own folder: what root's
+// save, add and log make there is root's and the team's, never "nobody"'s.
+// A member reads the server list and the settings root saved; a user
+// outside the team reads neither the list nor changes the settings.
+TEST_F(RootInOwnersFolderTest, WhatRootMakesInATeamsFolderIsRootsAndTheTeams) {
+    const struct {
+        const char* what;
+        bool byList;
+    } cases[] = {{"root:team 2775", false}, {"root's 0755 folder with g:team:rwx", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string installed = makeTmpFolder(0755);
+        ASSERT_FALSE(installed.empty());
+        moveProgramTo(installed + "/prog");
+        if (c.byList) {
+            ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
+            ASSERT_TRUE(SetFacl("-m g:" + std::to_string(kTeam) + ":rwx", prog_)) << "setfacl (Debian's acl package)";
+        } else {
+            makeTeams(prog_);
+        }
+        for (const Act a : {Act::Save, Act::Add, Act::Save, Act::Add, Act::Log}) EXPECT_EQ(act(a), "done");
+        EXPECT_EQ(LeftToNoOne(installed), "");
+        for (const char* made : {"configs", "configs/connectionparams.brt", "configs/netserver.brt", "log.txt"}) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(path(made).c_str(), &st), 0) << made;
+            EXPECT_EQ(st.st_uid, uid_t(0)) << made;
+            EXPECT_EQ(st.st_gid, kTeam) << made;
+            EXPECT_EQ((st.st_mode & S_IRWXG) >> 3, (st.st_mode & S_IRWXU) >> 6) << made << ": the team as the owner";
+        }
+        struct stat list {};
+        ASSERT_EQ(::stat(path("configs/netserver.brt").c_str(), &list), 0);
+        EXPECT_EQ(list.st_mode & S_IRWXO, 0u) << "the list, with its logins, is no one's outside root and the team";
+
+        const auto readBoth = [this] {
             ConnectionParams params;
             ConnectionParamsConfig().read(params);
-            return std::to_string(params.port) + " " + std::to_string(params.baud);
-        },
-        60000, {kTeam}, kMember);
-    if (ordinaryuser::CannotRun(read)) GTEST_SKIP() << read;
-    EXPECT_EQ(read, "3 115200") << "a member reads what root saved";
+            return std::to_string(params.port) + " " + std::to_string(params.baud) + " " + act(Act::List);
+        };
+        const std::string member = ordinaryuser::Run(readBoth, 60000, {kTeam}, kMember);
+        if (ordinaryuser::CannotRun(member)) GTEST_SKIP() << member;
+        EXPECT_EQ(member, "3 115200 done roots,roots");
+        const auto changeSettings = [] {
+            ConnectionParams params;
+            params.port = 7;
+            params.baud = 9600;
+            return ConnectionParamsConfig().write(params) == 0 ? "done" : "refused";
+        };
+        EXPECT_EQ(ordinaryuser::Run([&] { return act(Act::List) + " " + changeSettings(); }, 60000, {}, kOutsider),
+                  "refused refused");
+        EXPECT_EQ(ordinaryuser::Run(readBoth, 60000, {kTeam}, kMember), member) << "the settings as root saved them";
+    }
+}
+
+// A program folder of root's that an access-control list shares with one
+// user, or with a team, instead of its mode bits: the user (or a member)
+// exchanges log.txt with his link to a root-only file, and moves configs/
+// away for a link to the root-only folder and back, in a loop, while root
+// opens its log and saves. Nothing of root's root-only folder changes, and
+// nothing is left to "nobody".
+TEST_F(RootInOwnersFolderTest, AFolderAListSharesLeadsRootNowhereTheSharerMayNotWrite) {
+    const struct {
+        const char* what;
+        std::string list;
+        uid_t uid;
+        gid_t gid;
+        std::vector<gid_t> groups;
+    } cases[] = {
+        {"u:user:rwx", "-m u:" + std::to_string(kOwner) + ":rwx", kOwner, kOwnerGroup, {}},
+        {"g:team:rwx", "-m g:" + std::to_string(kTeam) + ":rwx", kMember, kMember, {kTeam}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetRootOnly();
+        const std::string installed = makeTmpFolder(0755);
+        ASSERT_FALSE(installed.empty());
+        moveProgramTo(installed + "/prog");
+        ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(path("configs").c_str(), 0755), 0);
+        ASSERT_TRUE(SetFacl(c.list, prog_)) << "setfacl (Debian's acl package)";
+        plant("log.link", secret_, c.uid, c.gid);
+        plant("configs.link", rootOnly_, c.uid, c.gid);
+        if (HasFatalFailure()) return;
+
+        const std::string log = path("log.txt"), logLink = path("log.link");
+        const std::string configs = path("configs"), configsLink = path("configs.link"),
+                          configsAway = path("configs.away");
+        const int done = race(
+            [&] {
+                ::renameat2(AT_FDCWD, log.c_str(), AT_FDCWD, logLink.c_str(), RENAME_EXCHANGE);
+                ::renameat2(AT_FDCWD, log.c_str(), AT_FDCWD, logLink.c_str(), RENAME_EXCHANGE);
+                if (::rename(configs.c_str(), configsAway.c_str()) == 0) {
+                    ::rename(configsLink.c_str(), configs.c_str());
+                    ::rename(configs.c_str(), configsLink.c_str());
+                    ::rename(configsAway.c_str(), configs.c_str());
+                }
+            },
+            c.uid, c.gid, c.groups);
+        expectRootOnlyAsItWas();
+        EXPECT_EQ(LeftToNoOne(installed), "");
+        std::printf("%s: %d of root's acts done\n", c.what, done);
+    }
 }
 
 }  // namespace

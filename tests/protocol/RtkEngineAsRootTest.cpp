@@ -70,18 +70,31 @@ protected:
 };
 
 TEST_F(RtkEngineAsRootTest, NotLoadedFromWhereAnotherUserCouldChangeItAndToldOnce) {
+    const std::string his = std::to_string(kHis);
     const struct {
         const char* what;
         uid_t uid;
         gid_t gid;
         mode_t mode;
+        std::string fileList, folderList;  // setfacl's arguments for root's library and its folder
     } cases[] = {
-        {"his program folder, named as the program folder", kHis, kHis, 0755},
-        {"a root folder a group may write", 0, kTeam, 02775},
+        {"his program folder, named as the program folder", kHis, kHis, 0755, "", ""},
+        {"a root folder a group may write", 0, kTeam, 02775, "", ""},
+        // Root's own tree, shared by an access-control list instead.
+        {"root's library that a list lets him write", 0, 0, 0755, "-m u:" + his + ":rw-", ""},
+        {"root's folder that a list lets him write", 0, 0, 0755, "", "-m u:" + his + ":rwx"},
     };
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string library = installIn(std::to_string(c.uid) + "-" + std::to_string(c.mode), c.uid, c.gid, c.mode);
+        const std::string library = installIn("case" + std::to_string(++n), c.uid, c.gid, c.mode);
+        const std::string folder = library.substr(0, library.rfind('/'));
+        if (!c.fileList.empty()) {
+            ASSERT_EQ(std::system(("setfacl " + c.fileList + " '" + library + "'").c_str()), 0);
+        }
+        if (!c.folderList.empty()) {
+            ASSERT_EQ(std::system(("setfacl " + c.folderList + " '" + folder + "'").c_str()), 0);
+        }
         testing::internal::CaptureStderr();
         EXPECT_EQ(create(), platform::kREGDB_E_CLASSNOTREG) << "as with no engine there";
         EXPECT_EQ(create(), platform::kREGDB_E_CLASSNOTREG);
