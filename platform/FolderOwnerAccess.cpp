@@ -142,31 +142,34 @@ struct Writers {
     bool any() const { return anyone || unreadable || !users.empty() || !groups.empty(); }
 };
 
+// Calls `each` with every entry of a list, its tag and whether it lets
+// write; false when the list cannot be read in full.
+template <typename Each>
+bool ForEachEntry(acl_t list, Each each) {
+    acl_entry_t entry;
+    for (int which = ACL_FIRST_ENTRY;; which = ACL_NEXT_ENTRY) {
+        const int got = ::acl_get_entry(list, which, &entry);
+        if (got <= 0) return got == 0;
+        acl_tag_t tag;
+        acl_permset_t perms;
+        if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &perms) != 0) return false;
+        const int writes = ::acl_get_perm(perms, ACL_WRITE);
+        if (writes < 0 || !each(entry, tag, writes == 1)) return false;
+    }
+}
+
 // The write rights a list gives, as far as its mask lets them: a named user
 // as that user, a named group and the owning group's entry (`owningGroup`)
 // as that group, the entry for others as anyone.
 bool ReadList(acl_t list, gid_t owningGroup, Writers& writers) {
     bool maskWrites = true;
-    acl_entry_t entry;
-    for (int which = ACL_FIRST_ENTRY;; which = ACL_NEXT_ENTRY) {
-        const int got = ::acl_get_entry(list, which, &entry);
-        if (got < 0) return false;
-        if (got == 0) break;
-        acl_tag_t tag;
-        acl_permset_t perms;
-        if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &perms) != 0) return false;
-        if (tag == ACL_MASK) maskWrites = ::acl_get_perm(perms, ACL_WRITE) == 1;
-    }
-    for (int which = ACL_FIRST_ENTRY;; which = ACL_NEXT_ENTRY) {
-        const int got = ::acl_get_entry(list, which, &entry);
-        if (got < 0) return false;
-        if (got == 0) break;
-        acl_tag_t tag;
-        acl_permset_t perms;
-        if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &perms) != 0) return false;
-        const int writes = ::acl_get_perm(perms, ACL_WRITE);
-        if (writes < 0) return false;
-        if (writes == 0) continue;
+    if (!ForEachEntry(list, [&](acl_entry_t, acl_tag_t tag, bool writes) {
+            if (tag == ACL_MASK) maskWrites = writes;
+            return true;
+        }))
+        return false;
+    return ForEachEntry(list, [&](acl_entry_t entry, acl_tag_t tag, bool writes) {
+        if (!writes) return true;
         switch (tag) {
             case ACL_USER:
             case ACL_GROUP: {
@@ -175,11 +178,8 @@ bool ReadList(acl_t list, gid_t owningGroup, Writers& writers) {
                 const unsigned id = tag == ACL_USER ? unsigned(*static_cast<uid_t*>(qualifier))
                                                     : unsigned(*static_cast<gid_t*>(qualifier));
                 ::acl_free(qualifier);
-                if (!maskWrites) break;
-                if (tag == ACL_USER)
-                    writers.users.push_back(uid_t(id));
-                else
-                    writers.groups.push_back(gid_t(id));
+                if (maskWrites && tag == ACL_USER) writers.users.push_back(uid_t(id));
+                if (maskWrites && tag == ACL_GROUP) writers.groups.push_back(gid_t(id));
                 break;
             }
             case ACL_GROUP_OBJ:
@@ -191,8 +191,8 @@ bool ReadList(acl_t list, gid_t owningGroup, Writers& writers) {
             default:
                 break;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 // Who besides its owner may write what `fd` (a handle from the walk, on an
