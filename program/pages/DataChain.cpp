@@ -208,6 +208,7 @@ void DataChain::showNetPage() {
 
 void DataChain::showRadioPage() {
     if (radio_->inSetting) return;
+    callsignAsked_ = false;
     radio_->resetForm();
     swapIn(radio_);
     radio_->watchReceiver(false);
@@ -252,9 +253,10 @@ bool DataChain::validate() {
             pagefields::BringIntoView({ui_->cbDataChain});
         }
         // The call sign's parts are entered on a page of their own, where no
-        // mark is seen from here: they are named.
+        // mark is seen from here: they are named, and marked there.
         QString text = tr("Please enter parameters!");
         const QString callsign = radio ? radio_->callsignRefusal() : QString();
+        callsignAsked_ = !callsign.isEmpty();
         if (!callsign.isEmpty()) text += QLatin1Char('\n') + callsign;
         QMessageBox::warning(this, tr("Warning"), text, QMessageBox::Ok);
         return false;
@@ -297,6 +299,9 @@ void DataChain::onCallsign() {
     if (held & DataChain_Radio::CallsignInterval) params.insert(QStringLiteral("CSInterval"), int(record.interval));
     params.insert(QStringLiteral("CSMessage"), QString::fromLatin1(record.message, length));
     params.insert(QStringLiteral("CSLength"), length);
+    // After a Set refused for the call sign's missing parts, the call sign
+    // page marks the boxes still empty.
+    if (callsignAsked_ && !radio_->callsignRefusal().isEmpty()) params.insert(QStringLiteral("CSAsked"), true);
     emit command(QStringLiteral("Callsign"));
 }
 
