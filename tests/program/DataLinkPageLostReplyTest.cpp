@@ -777,6 +777,11 @@ protected:
                         ASSERT_NE(type, items.end()) << "the server type is not written";
                         EXPECT_EQ(type->second, sim::BE16(uint16_t(c.written)));
                     }
+                    // Set again on the same form asks for nothing the first
+                    // did not (the receiver keeps no work mode to ask for).
+                    set();
+                    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+                    EXPECT_EQ(itemsSet().count(kAddress), 1u) << "the second Set is refused";
                 } else if (c.written < 0) {
                     ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
                     EXPECT_EQ(watcher_.messages[0].text, QString::fromLatin1(kRefused));
@@ -812,6 +817,8 @@ TEST_F(DataLinkPageModeChoiceTest, NewProtocolAModeChosenKeepsTheProtocolChosen)
         {"Mode then Protocol", {kRover, kTcp}, 3},
         {"Mode alone", {kRover}, -1},
         {"Base alone", {kBase}, -1},
+        // The receiver keeps no work mode: Mode is never asked for.
+        {"Protocol alone", {kNtrip}, 1},
     };
     const std::vector<Case> relayBase = {
         {"Protocol then Mode", {kZelt, kRover}, 0},
