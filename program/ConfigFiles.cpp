@@ -36,10 +36,7 @@ int32_t ArrayCount(JSettings& settings, const wchar_t* key) {
 
 // ---- defaults --------------------------------------------------------------
 
-void WriteConfigDefaults(const std::wstring& path, const std::wstring& root,
-                         const std::function<void(JSettings&)>& fill) {
-    JSettings settings(path, root);
-    fill(settings);
+void SaveOrNoteFailure(JSettings& settings, const std::wstring& path) {
     if (settings.save() == 0) return;
     if (const int32_t unread = settings.readError())
         NoteSettingsFailure(SettingsReadFailure(unread), path);
@@ -47,6 +44,13 @@ void WriteConfigDefaults(const std::wstring& path, const std::wstring& root,
         NoteSettingsFailure(settings.saveError(), path);
     // Once is enough: the store's end would only try, and fail, again.
     settings.setReadOnly(true);
+}
+
+void WriteConfigDefaults(const std::wstring& path, const std::wstring& root,
+                         const std::function<void(JSettings&)>& fill) {
+    JSettings settings(path, root);
+    fill(settings);
+    SaveOrNoteFailure(settings, path);
 }
 
 bool ConfigLacks(const std::wstring& path, const std::wstring& root, const std::function<bool(JSettings&)>& lacking) {

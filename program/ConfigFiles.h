@@ -19,6 +19,12 @@
 // otherwise the system's error number of the save that failed
 // (JSettings::errorText).
 
+// Saves a store a reader opened at start (each operation rewrites its file).
+// A save that fails, or is refused because the file could not be read, is
+// noted for the user, who is told once the window is up; the store then
+// tries no more.
+void SaveOrNoteFailure(JSettings& settings, const std::wstring& path);
+
 // Writes a reader's built-in defaults (`fill` writes them into the store) to
 // its file. A save that fails, or is refused because the file could not be
 // read, is noted for the user; nothing else is done about it.

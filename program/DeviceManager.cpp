@@ -125,6 +125,7 @@ bool DeviceManager::connectDevice(int portType, uint8_t port, int baud) {
         std::lock_guard<std::mutex> lock(cacheLock_);
         cache_.gprsVersion = 0.0;
         cache_.gprsVersionKnown = false;
+        cache_.modemByNumberOnly = false;
         cache_.nmeaOutputSet = false;
         cache_.nmeaOutput.clear();
         cache_.nmeaPort = 0;
@@ -287,10 +288,15 @@ void DeviceManager::handleReceiverEvent(int messageClass, unsigned bits) {
     }
     if (bits & FJParse::OldReplyBits::ModemVersion) {
         const double version = receiver->GetInfo_Gprs_Version();
+        // The version tells how the modem holds its server, whatever its
+        // parameter reply does later: by number only, or also by name.
+        WirelessInfo layout{};
+        receiver->GetInfo_Gprs_Info(layout);
         {
             std::lock_guard<std::mutex> lock(cacheLock_);
             cache_.gprsVersion = version;
             cache_.gprsVersionKnown = true;
+            cache_.modemByNumberOnly = !(layout.linkOptions & FJParse::kLinkAddressAsText);
         }
         announce(DeviceObserver::EventGprsVersion);
         onRadioInfoAndRange();
@@ -564,6 +570,11 @@ double DeviceManager::gprsVersion() const {
 bool DeviceManager::hasGprsVersion() const {
     std::lock_guard<std::mutex> lock(cacheLock_);
     return cache_.gprsVersionKnown;
+}
+
+bool DeviceManager::modemTakesNumbersOnly() const {
+    std::lock_guard<std::mutex> lock(cacheLock_);
+    return cache_.gprsVersionKnown && cache_.modemByNumberOnly;
 }
 
 void DeviceManager::gprsInfo(WirelessInfo& out) const {

@@ -147,6 +147,9 @@ public:
     // Whether the connected receiver reported its modem version (a receiver
     // on the new protocol does not).
     bool hasGprsVersion() const;
+    // True when the modem's reported version is one that holds its server
+    // by number only (a dotted address, never a host name).
+    bool modemTakesNumbersOnly() const;
     void gprsInfo(WirelessInfo& out) const;
     // The host name a receiver on the new protocol holds for its server,
     // whole (up to its 50-byte field; the modem record's address text keeps
@@ -309,6 +312,8 @@ private:
         double gprsVersion = 0.0;
         // True once the connected receiver reported its modem version.
         bool gprsVersionKnown = false;
+        // The reported version's modem holds its server by number only.
+        bool modemByNumberOnly = false;
         gprs_status status{};
         gprs_ero error{};
         int loginMode = 0;

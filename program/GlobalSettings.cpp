@@ -1,6 +1,7 @@
 #include "program/GlobalSettings.h"
 
 #include "program/CommonHelper.h"
+#include "program/ConfigFiles.h"
 #include "program/JSettings.h"
 
 #include <QLocale>
@@ -14,6 +15,8 @@ GlobalSettings* GlobalSettings::instance() {
 GlobalSettings::GlobalSettings() : path_(CommonHelper::configPath()) {}
 
 void GlobalSettings::language(QString& name, QString& file) {
+    // The file of the program folder in use now.
+    path_ = CommonHelper::configPath();
     JSettings settings(path_, L"global");
     settings.beginGroup(L"Language");
     currentType_ = settings.value(L"CurrentType", int32_t(-1));
@@ -36,6 +39,9 @@ void GlobalSettings::language(QString& name, QString& file) {
         file = locale.name();
     }
     settings.endGroup();
+    // Read first of all at start: a file that cannot be read or kept (a
+    // folder in its place) is told in the window, as the lists' files are.
+    SaveOrNoteFailure(settings, path_);
 }
 
 bool GlobalSettings::loadTranslator(QTranslator& translator, const QString& prefix, const QString& file) {

@@ -21,6 +21,14 @@ Callsign::Callsign(QWidget* parent) : Widget(parent), ui_(new Ui::Callsign) {
     ui_->lineEdit_callsign_message->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral(R"(\w{1,14})"), QRegularExpression::UseUnicodePropertiesOption), this));
     ui_->lineEdit_callsign_message->setMaxLength(kMessageLength);
+    // A part asked for loses its mark once it holds a value.
+    connect(ui_->comboBox_callsign_state, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) markField(ui_->comboBox_callsign_state, 0);
+    });
+    for (QLineEdit* field : {ui_->lineEdit_callsign_interval, ui_->lineEdit_callsign_message})
+        connect(field, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+            if (!text.isEmpty()) markField(field, 0);
+        });
 
     QAction* back = createAction(tr("Back"), this);
     QAction* ok = createAction(tr("Ok"), this);
@@ -52,6 +60,12 @@ void Callsign::setParams(QHash<QString, QVariant>& params) {
     intervalIn_ = interval.isValid() ? QString::number(interval.toInt()) : QString();
     ui_->lineEdit_callsign_interval->setText(intervalIn_);
     ui_->lineEdit_callsign_message->setText(message);
+    // The data link page refused its Set for the parts of the call sign
+    // that hold no value: they are marked here, where they are entered.
+    const bool asked = params.value(QStringLiteral("CSAsked")).toBool();
+    markField(stateBox, asked && stateBox->currentIndex() < 0 ? 1 : 0);
+    markField(ui_->lineEdit_callsign_interval, asked && intervalIn_.isEmpty() ? 1 : 0);
+    markField(ui_->lineEdit_callsign_message, asked && message.isEmpty() ? 1 : 0);
 }
 
 void Callsign::onBack() {

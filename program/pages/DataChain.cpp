@@ -4,6 +4,7 @@
 #include "program/DeviceObserver.h"
 #include "program/pages/DataChain_Net.h"
 #include "program/pages/DataChain_Radio.h"
+#include "program/pages/PageFields.h"
 #include "ui_DataChain.h"
 
 #include <QAction>
@@ -48,6 +49,11 @@ DataChain::DataChain(QWidget* parent)
     ui_->cbDataChain->setCurrentIndex(-1);
     ui_->datachainLayout->setColumnStretch(1, 1);
     connect(ui_->cbDataChain, &QComboBox::currentIndexChanged, this, &DataChain::onDataLinkTypeChanged);
+    // A link type there, read or chosen, is no longer asked for; this
+    // connection stays while the page's own changes hold the other off.
+    connect(ui_->cbDataChain, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) markField(ui_->cbDataChain, 0);
+    });
 
     connect(net_, &DataChain_Net::enableInterface, this, &DataChain::onEnableNetInterface);
     connect(radio_, &DataChain_Radio::gotData, this, &DataChain::onGotRadioData);
@@ -59,9 +65,12 @@ DataChain::DataChain(QWidget* parent)
         // The opening read of a page the user has already left tells
         // nothing: showing the page again reads again. (Get keeps the page
         // shown until its read ends.)
+        // What to do next is said with it: the link is chosen by hand, or
+        // read again.
         if (received != kLinkTypeBit && isVisible() &&
-            QMessageBox::warning(this, tr("Warning"), tr("Failed to get data link type!"), QMessageBox::Ok) ==
-                QMessageBox::Ok)
+            QMessageBox::warning(this, tr("Warning"),
+                                 tr("Failed to get data link type!\nChoose Work Mode, or Get to read it again."),
+                                 QMessageBox::Ok) == QMessageBox::Ok)
             setPageEnabled(true);
     });
     netRead_.onTimeout([this](unsigned) {
@@ -199,6 +208,7 @@ void DataChain::showNetPage() {
 
 void DataChain::showRadioPage() {
     if (radio_->inSetting) return;
+    callsignAsked_ = false;
     radio_->resetForm();
     swapIn(radio_);
     radio_->watchReceiver(false);
@@ -237,10 +247,16 @@ bool DataChain::validate() {
     if (radio) results.push_back(radio_->check());
     if (data.isValid() && data.toInt() == 0) results.push_back(net_->checkInput());
     if (results.contains(0)) {
+        // No link type: its box is the field asked for.
+        if (ui_->cbDataChain->currentIndex() < 0) {
+            markField(ui_->cbDataChain, 1);
+            pagefields::BringIntoView({ui_->cbDataChain});
+        }
         // The call sign's parts are entered on a page of their own, where no
-        // mark is seen from here: they are named.
+        // mark is seen from here: they are named, and marked there.
         QString text = tr("Please enter parameters!");
         const QString callsign = radio ? radio_->callsignRefusal() : QString();
+        callsignAsked_ = !callsign.isEmpty();
         if (!callsign.isEmpty()) text += QLatin1Char('\n') + callsign;
         QMessageBox::warning(this, tr("Warning"), text, QMessageBox::Ok);
         return false;
@@ -283,6 +299,9 @@ void DataChain::onCallsign() {
     if (held & DataChain_Radio::CallsignInterval) params.insert(QStringLiteral("CSInterval"), int(record.interval));
     params.insert(QStringLiteral("CSMessage"), QString::fromLatin1(record.message, length));
     params.insert(QStringLiteral("CSLength"), length);
+    // After a Set refused for the call sign's missing parts, the call sign
+    // page marks the boxes still empty.
+    if (callsignAsked_ && !radio_->callsignRefusal().isEmpty()) params.insert(QStringLiteral("CSAsked"), true);
     emit command(QStringLiteral("Callsign"));
 }
 

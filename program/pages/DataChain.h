@@ -74,6 +74,9 @@ private:
     QAction* get_;
     QAction* set_;
     int linkMode_ = 0;
+    // The last Set was refused for parts of the call sign the radio form
+    // does not hold; the call sign page marks them.
+    bool callsignAsked_ = false;
     // The link type is the page's own read; each form's read is awaited
     // here too, and the form tells when it has its values.
     PageRead netRead_;

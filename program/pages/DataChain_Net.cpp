@@ -132,6 +132,12 @@ DataChain_Net::DataChain_Net(QWidget* parent)
     connect(ui_->lineEdit_port, &QLineEdit::textChanged, this, &DataChain_Net::onClearSource);
     connect(ui_->comboBox_WorkMode, &QComboBox::currentIndexChanged, this, &DataChain_Net::onWorkModeChanged);
     connect(ui_->comboBox_protocol, &QComboBox::currentIndexChanged, this, &DataChain_Net::onProtocolChanged);
+    // A protocol box that holds a value is no longer asked for, whoever put
+    // it there: the form refills it with its change handler held off (a new
+    // mode's list, the receiver's offer), and this connection stays.
+    connect(ui_->comboBox_protocol, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) markField(ui_->comboBox_protocol, 0);
+    });
     connect(ui_->comboBox_server, &QComboBox::currentIndexChanged, this, &DataChain_Net::onServerChanged);
     ui_->checkBox_autoLog->hide();
     // Long server and mount-point names must not widen the form past a
@@ -213,6 +219,8 @@ void DataChain_Net::read() {
     ui_->comboBox_server->setCurrentIndex(-1);
     receivedMask_ = 0;
     DeviceManager::instance()->sendNetRequests();
+    // Until the reply sets a protocol, the rows are those of none.
+    showRowsOfUnknownProtocol();
 }
 
 int DataChain_Net::checkInput() {
@@ -330,8 +338,10 @@ bool DataChain_Net::addressValid(QStringList* refused) {
     markField(ui_->lineEdit_address, 1);
     // Told as the server form tells the same address.
     // The old modem tells with its parameters whether it takes a host name:
-    // where they were not read, that is not known.
-    const bool unread = !DeviceManager::instance()->newProtocol() &&
+    // where they were not read, that is not known, unless its version says
+    // it holds its server by number only (then reading again cannot help).
+    const DeviceManager* manager = DeviceManager::instance();
+    const bool unread = !manager->newProtocol() && !manager->modemTakesNumbersOnly() &&
                         (unreportedParts() & DeviceManager::NetLinkAddress) != 0;
     const QString refusal = pagefields::AddressRefusal(address, takesHostName(), hostNameField(), unread);
     refused->push_back(refusal.isEmpty() ? tr("The server address is not valid!") : refusal);
@@ -346,15 +356,29 @@ void DataChain_Net::fillProtocolsForMode(int mode) {
     if (mode == kModeBase) allowed = {kProtocolZelt};
     if (mode == kModeRover) allowed = kAllProtocols;
     QComboBox* box = ui_->comboBox_protocol;
+    // The protocol shown stays when the mode offers it: a surveyor who chose
+    // it before the mode (the form's order) keeps it. Otherwise the list's
+    // first entry stands, except where the receiver did not report its
+    // protocol and none was chosen: the box then stays empty, and is asked
+    // for, rather than filled with a protocol nobody gave.
+    const int shown = currentData(box);
+    const bool leftOpen = shown < 0 && (unreportedParts() & DeviceManager::NetLinkServerType) != 0;
     disconnect(box, &QComboBox::currentIndexChanged, this, &DataChain_Net::onProtocolChanged);
     box->clear();
     for (int code : std::as_const(protocolCodes_))
         if (allowed.contains(code)) box->addItem(CommonHelper::translateTerm(code), code);
+    if (const int kept = shown >= 0 ? box->findData(shown) : -1; kept >= 0)
+        box->setCurrentIndex(kept);
+    else if (leftOpen)
+        box->setCurrentIndex(-1);
     connect(box, &QComboBox::currentIndexChanged, this, &DataChain_Net::onProtocolChanged);
 }
 
 void DataChain_Net::updateVisibility(int protocolIndex, int modeIndex) {
-    if (protocolIndex < 0) return;
+    if (protocolIndex < 0) {
+        showRowsOfUnknownProtocol();
+        return;
+    }
     const int protocol = ui_->comboBox_protocol->itemData(protocolIndex).toInt();
     // With no work mode chosen (the receiver did not report its server
     // type) the protocol tells it, as it does for the write: only a rover
@@ -372,7 +396,14 @@ void DataChain_Net::updateVisibility(int protocolIndex, int modeIndex) {
     ui_->label_source->setVisible(rover && protocol != kProtocolTcp);
     const bool baseId = rover && protocol == kProtocolZelt;
     ui_->lineEdit_BaseID->setVisible(baseId);
+    labelSourceRow(baseId);
+}
+
+void DataChain_Net::labelSourceRow(bool baseId) {
+    // The label names the field beside it: the base id where it shows,
+    // else the mount point list on the row below, with its "Get".
     ui_->label_source->setText(baseId ? tr("BaseID:") : tr("Source:"));
+    ui_->label_source->setBuddy(baseId ? static_cast<QWidget*>(ui_->lineEdit_BaseID) : ui_->comboBox_sourceList);
 }
 
 int32_t DataChain_Net::refillServers() {
@@ -540,12 +571,14 @@ bool DataChain_Net::requiredFieldsPresent() {
     require(ui_->comboBox_server,
             ui_->checkBox_save->isChecked() && !server.isEmpty() && server == tr("<New>"));
     // A protocol the new protocol's receiver did not report may stay
-    // unchosen (it is then not written); that receiver keeps no work mode of
-    // its own. The old modem takes its server, protocol and work mode in one
-    // request: not reported, they are asked for.
-    const bool protocolOpen = DeviceManager::instance()->newProtocol() &&
-                              (unreportedParts() & DeviceManager::NetLinkServerType) != 0;
-    require(ui_->comboBox_WorkMode, !protocolOpen && ui_->comboBox_WorkMode->currentText().isEmpty());
+    // unchosen (it is then not written). That receiver keeps no work mode of
+    // its own (its protocol tells it), so Mode is never asked of it: every
+    // Set of the same form asks the same, before and after a protocol it
+    // did not report is written. The old modem takes its server, protocol
+    // and work mode in one request: not reported, they are asked for.
+    const bool newProtocol = DeviceManager::instance()->newProtocol();
+    const bool protocolOpen = newProtocol && (unreportedParts() & DeviceManager::NetLinkServerType) != 0;
+    require(ui_->comboBox_WorkMode, !newProtocol && ui_->comboBox_WorkMode->currentText().isEmpty());
     require(ui_->comboBox_protocol, !protocolOpen && ui_->comboBox_protocol->currentText().isEmpty());
     require(ui_->lineEdit_address, ui_->lineEdit_address->text().isEmpty());
     require(ui_->lineEdit_port, ui_->lineEdit_port->text().isEmpty());
@@ -663,11 +696,27 @@ void DataChain_Net::tellUnreported() {
     const bool accountAsked = asks && (required & DeviceManager::NetLinkMountPoint);
     unsigned optional = missing & ~required;
     if (accountAsked) optional &= ~unsigned(DeviceManager::NetLinkAccount);
+    // With no protocol chosen, the Source is asked for only if Ntrip Client
+    // is: the relay and TCP forms hide it, and Set goes without it.
+    const bool sourceIfNtrip =
+        (required & DeviceManager::NetLinkMountPoint) && ui_->comboBox_protocol->currentIndex() < 0;
+    const unsigned always = sourceIfNtrip ? required & ~unsigned(DeviceManager::NetLinkMountPoint) : required;
     QString what;
-    if (optional == 0 && !accountAsked)
+    if (optional == 0 && !accountAsked && !sourceIfNtrip)
         what = tr("They are left empty and must be entered before Set.");
     else if (required == 0)
         what = tr("They are left empty and are not set unless you enter them.");
+    else if (sourceIfNtrip && always == 0)
+        what = optional == 0 ? tr("They are left empty. Set needs Source entered for Ntrip Client.")
+                             : tr("They are left empty. Set needs Source entered for Ntrip Client; the others "
+                                  "are not set unless you enter them.");
+    else if (sourceIfNtrip && optional == 0)
+        what = tr("They are left empty. Set needs %1 entered, and Source for Ntrip Client.")
+                   .arg(FieldList(fieldNames(always)));
+    else if (sourceIfNtrip)
+        what = tr("They are left empty. Set needs %1 entered, and Source for Ntrip Client; the others are not "
+                  "set unless you enter them.")
+                   .arg(FieldList(fieldNames(always)));
     else if (optional == 0)
         what = tr("They are left empty. Set needs %1 entered.").arg(FieldList(fieldNames(required)));
     else
@@ -680,15 +729,23 @@ void DataChain_Net::tellUnreported() {
                          QMessageBox::Ok);
 }
 
-void DataChain_Net::showLoginOfUnknownProtocol() {
+void DataChain_Net::showRowsOfUnknownProtocol() {
     if (ui_->comboBox_protocol->currentIndex() >= 0) return;
-    const bool login = (unreportedParts() & DeviceManager::NetLinkLogin) != DeviceManager::NetLinkLogin;
+    // The base id belongs to the relay protocol alone: it shows once that is
+    // chosen, never under the Source label. The login rows show where the
+    // receiver reported a part of its login, so that what it holds is seen,
+    // and on the old modem, whose protocol Set asks for and whose login goes
+    // in one request: a mount point typed before the protocol is chosen is
+    // typed where it goes. A base keeps no login.
+    const bool base = currentData(ui_->comboBox_WorkMode) == kModeBase;
+    const bool reported = (unreportedParts() & DeviceManager::NetLinkLogin) != DeviceManager::NetLinkLogin;
+    const bool login = !base && (reported || loginWrittenWhole());
     for (QWidget* w : std::initializer_list<QWidget*>{ui_->label_source, ui_->comboBox_sourceList,
                                                       ui_->label_guestName, ui_->lineEdit_guestName,
                                                       ui_->label_psw, ui_->lineEdit_psw, ui_->getsourceButton})
         w->setVisible(login);
-    ui_->label_source->setText(tr("Source:"));
     ui_->lineEdit_BaseID->setVisible(false);
+    labelSourceRow(false);
 }
 
 void DataChain_Net::onWirelessParameters() {
@@ -738,7 +795,7 @@ void DataChain_Net::onWirelessParameters() {
         ui_->lineEdit_port->setText(QString::number(info.port));
     }
     ui_->lineEdit_BaseID->setText(fieldText(info.baseId, sizeof info.baseId));
-    showLoginOfUnknownProtocol();
+    showRowsOfUnknownProtocol();
     replied(kParamsBit);
 }
 
@@ -759,7 +816,7 @@ void DataChain_Net::onCorsInfo() {
     QComboBox* box = ui_->comboBox_sourceList;
     if (!mount.isEmpty() && box->findText(mount, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) box->addItem(mount);
     box->setCurrentIndex(box->findText(mount, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    showLoginOfUnknownProtocol();
+    showRowsOfUnknownProtocol();
     replied(kLoginBit);
 }
 

@@ -176,10 +176,11 @@ private:
     QStringList fieldNames(unsigned parts) const;
     // True while the form shows the NTRIP login rows.
     bool loginShown() const;
-    // With no protocol chosen (the receiver did not report it), the NTRIP
-    // login rows show when the receiver reported a part of its login, so
-    // that what it holds is seen.
-    void showLoginOfUnknownProtocol();
+    // The rows of a form with no protocol chosen (the receiver did not
+    // report it, or none is chosen yet).
+    void showRowsOfUnknownProtocol();
+    // Names the source row's field: the base id, or the mount point list.
+    void labelSourceRow(bool baseId);
     int currentData(const class QComboBox* box, int none = -1) const;
     QString receiverAddressText(const WirelessInfo& info) const;
 

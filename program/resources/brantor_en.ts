@@ -295,10 +295,6 @@ Error Code: %1</translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>Failed to get data link type!</source>
-        <translation>Failed to get data link type!</translation>
-    </message>
-    <message>
         <source>Failed to get net parameters!</source>
         <translation>Failed to get net parameters!</translation>
     </message>
@@ -309,6 +305,12 @@ Error Code: %1</translation>
     <message>
         <source>Please enter parameters!</source>
         <translation>Please enter parameters!</translation>
+    </message>
+    <message>
+        <source>Failed to get data link type!
+Choose Work Mode, or Get to read it again.</source>
+        <translation>Failed to get data link type!
+Choose Work Mode, or Get to read it again.</translation>
     </message>
 </context>
 <context>
@@ -533,6 +535,22 @@ is beyond %1!</translation>
 Set them?</source>
         <translation>The receiver did not report its NTRIP login. Set writes Source, User Name and Password as shown, empty fields too.
 Set them?</translation>
+    </message>
+    <message>
+        <source>They are left empty. Set needs Source entered for Ntrip Client.</source>
+        <translation>They are left empty. Set needs Source entered for Ntrip Client.</translation>
+    </message>
+    <message>
+        <source>They are left empty. Set needs Source entered for Ntrip Client; the others are not set unless you enter them.</source>
+        <translation>They are left empty. Set needs Source entered for Ntrip Client; the others are not set unless you enter them.</translation>
+    </message>
+    <message>
+        <source>They are left empty. Set needs %1 entered, and Source for Ntrip Client.</source>
+        <translation>They are left empty. Set needs %1 entered, and Source for Ntrip Client.</translation>
+    </message>
+    <message>
+        <source>They are left empty. Set needs %1 entered, and Source for Ntrip Client; the others are not set unless you enter them.</source>
+        <translation>They are left empty. Set needs %1 entered, and Source for Ntrip Client; the others are not set unless you enter them.</translation>
     </message>
 </context>
 <context>

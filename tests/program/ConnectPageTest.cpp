@@ -6,6 +6,7 @@
 #endif
 #include "program/ConfigFiles.h"
 #include "program/DeviceManager.h"
+#include "program/GlobalSettings.h"
 #include "program/pages/Connect.h"
 #include "tests/program/OrdinaryUser.h"
 #include "tests/program/ProgramGuiSupport.h"
@@ -297,6 +298,44 @@ TEST_F(ConnectReadOnlyFolderTest, TheDefaultsAreOfferedAndTheFailureIsToldOnce) 
                        .arg(path(QStringLiteral("configs/connectmethods.brt")), denied)
                        .toStdString());
     EXPECT_EQ(QDir(path(QStringLiteral("configs"))).entryList(QDir::Files), before) << "nothing written";
+}
+
+// The program's own settings file, read first at start for the language,
+// with a folder in its place: the window tells it once, in the words a
+// failed save uses, and the program goes on with its built-in settings.
+class ConnectSettingsFolderTest : public ConnectPageTest {
+protected:
+    void prepareFolder() override { QDir().mkpath(path(QStringLiteral("configs/config.brt"))); }
+};
+
+TEST_F(ConnectSettingsFolderTest, ASettingsFileThatCannotBeReadAtStartIsToldInTheWindowOnce) {
+    ASSERT_EQ(::chmod(folder_.path().toLocal8Bit().constData(), 0755), 0);
+    // In a process of its own: what a run has told is told once a run.
+    const std::string got = ordinaryuser::Run([&] {
+        NoPainting noPainting;
+        qApp->installEventFilter(&noPainting);
+        // As the program's start does, before its window.
+        QString name;
+        QString file;
+        GlobalSettings::instance()->language(name, file);
+        openPage();
+        waitFor([&] { return !watcher_.messages.empty(); }, 5000);
+        // The window made again tells nothing more.
+        delete window_;
+        window_ = nullptr;
+        openPage();
+        QTest::qWait(300);
+        QString seen;
+        for (const auto& m : watcher_.messages) seen += m.title + QStringLiteral(": ") + m.text + QStringLiteral(" | ");
+        return seen.toStdString();
+    });
+    if (ordinaryuser::CannotRun(got)) GTEST_SKIP() << got;
+    EXPECT_EQ(got, QStringLiteral("Warning: The settings could not be saved to %1: %2\nThe settings are kept "
+                                  "until the program ends. | ")
+                       .arg(path(QStringLiteral("configs/config.brt")),
+                            QString::fromLocal8Bit(std::strerror(EISDIR)))
+                       .toStdString());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("configs/config.brt"))).isDir()) << "the folder is kept";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/sim/SimModemLink.h"
 #include "tests/sim/SimNewProto.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -513,8 +514,8 @@ TEST_F(DataLinkPageLostParamsTest, TheParametersAndTheLoginLostTellTheFieldsByTh
     };
     const char* const told =
         "Failed to get net parameters: Protocol, Address, Port, Source, User Name, Password, Mode!\nThey are left "
-        "empty. Set needs Protocol, Address, Port, Source and Mode entered. Set asks before it writes an empty User "
-        "Name or Password.";
+        "empty. Set needs Protocol, Address, Port and Mode entered, and Source for Ntrip Client. Set asks before it "
+        "writes an empty User Name or Password.";
     run({"parameters and login lost, unchanged", lost, told, Edit::None, nullptr, QMessageBox::Ok, {}, {}, 2101, {},
          {"comboBox_WorkMode", "comboBox_protocol", "lineEdit_address", "lineEdit_port", "comboBox_sourceList"}});
     if (HasFatalFailure()) return;
@@ -576,18 +577,7 @@ TEST_F(DataLinkPageLostParamsTest, TheBoxesSetAsksForArePaintedMarkedAndInView) 
             EXPECT_EQ(watcher_.messages[0].text, QString::fromLatin1(kRefused));
             EXPECT_TRUE(modulesSent().empty()) << "nothing is sent";
         };
-        // The share of a box's pixels painted in a clear red, as the mark
-        // paints it (a style may shade it).
-        auto red = [](QWidget* w) {
-            const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            qsizetype n = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const QRgb p = image.pixel(x, y);
-                    if (qRed(p) - std::max(qGreen(p), qBlue(p)) >= 96) ++n;
-                }
-            return double(n) / double(std::max<qsizetype>(1, qsizetype(image.width()) * image.height()));
-        };
+        const auto red = guitest::RedShare;
         ASSERT_EQ(red(protocol), 0.0);
         ASSERT_EQ(red(mode), 0.0);
 
@@ -620,5 +610,404 @@ TEST_F(DataLinkPageLostParamsTest, TheBoxesSetAsksForArePaintedMarkedAndInView) 
 // The older modem holds its server by number only: the warning and the
 // refusal are the same.
 TEST_F(DataLinkPageLostParamsTest, TheOlderModemsParameterReplyLost) { runLost("2.50", kOlderParamsQuery, false); }
+
+// A host name typed while the modem's parameters are unread: the newer modem
+// (2.90) may take one, and reading them again tells; the older one (2.50)
+// holds its server by number only, as its version says, and the refusal
+// says so without sending the user to Get. Nothing is sent either way.
+class DataLinkPageHostNameTest : public DataLinkPageLostReplyTest {
+protected:
+    void refuseHostName(const std::string& version, uint8_t query, const char* refusal) {
+        connect([&](sim::SimSettings& s) {
+            OldRover(s, 1);
+            s.modemVersion = version;
+        });
+        if (HasFatalFailure()) return;
+        sim_.Update([&](sim::SimSettings& s) {
+            OldRover(s, 1);
+            s.modemVersion = version;
+            s.unansweredModules = {query};
+        });
+        read(true);
+        if (HasFatalFailure()) return;
+        edit(Edit::Server);
+        field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("caster.example.net"));
+        field<QComboBox>("comboBox_sourceList")->setEditText(QStringLiteral("RTCM32"));
+        sim_.ClearReceived();
+        watcher_.messages.clear();
+        clickSoftKey(QStringLiteral("Set"));
+        ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }))
+            << watcher_.describe().toStdString();
+        QTest::qWait(300);
+        ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+        EXPECT_EQ(watcher_.messages[0].text, QString::fromLatin1(refusal));
+        EXPECT_TRUE(guitest::Marked(field<QWidget>("lineEdit_address")));
+        EXPECT_TRUE(modulesSent().empty()) << "nothing is sent";
+    }
+};
+
+TEST_F(DataLinkPageHostNameTest, TheNewerModemsParametersUnreadGetMayHelp) {
+    refuseHostName("2.90", kParamsQuery,
+                   "Address: the modem's parameters were not read, so Set takes a dotted address only, such as "
+                   "192.168.1.10 (Get reads them again)");
+}
+
+TEST_F(DataLinkPageHostNameTest, TheOlderModemTakesNumbersOnlyAndGetCannotHelp) {
+    refuseHostName("2.50", kOlderParamsQuery,
+                   "Address: this receiver takes a dotted address only, such as 192.168.1.10");
+}
+
+// --- Choosing Mode and Protocol -------------------------------------------------
+
+// A box of the form and the entry chosen in it.
+struct Choice {
+    const char* box;
+    const char* text;
+};
+const Choice kNtrip{"comboBox_protocol", "Ntrip Client"};
+const Choice kTcp{"comboBox_protocol", "TCP Direct"};
+const Choice kZelt{"comboBox_protocol", "ZELT"};
+const Choice kRover{"comboBox_WorkMode", "Rover"};
+const Choice kBase{"comboBox_WorkMode", "Base"};
+
+class DataLinkPageModeChoiceTest : public DataLinkPageLostReplyTest {
+protected:
+    void choose(const Choice& c) {
+        auto* box = field<QComboBox>(c.box);
+        const int at = box->findText(QLatin1String(c.text));
+        ASSERT_GE(at, 0) << c.box << " offers no " << c.text;
+        box->setCurrentIndex(at);
+    }
+    // Every field the form shows has a label shown beside it (on its row,
+    // or for the mount point list the row just above, with no other field
+    // between) whose buddy it is; no shown label names a hidden field.
+    void expectEveryFieldBesideItsLabel() {
+        QCoreApplication::processEvents();
+        DataChain_Net* form = page()->netPage();
+        QList<QWidget*> fields;
+        for (QWidget* w : form->findChildren<QWidget*>())
+            if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) &&
+                !qobject_cast<QComboBox*>(w->parentWidget()) && w->isVisibleTo(form))
+                fields.push_back(w);
+        const auto rect = [form](QWidget* w) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); };
+        for (QWidget* f : std::as_const(fields)) {
+            SCOPED_TRACE(f->objectName().toStdString());
+            QLabel* label = nullptr;
+            for (QLabel* l : form->findChildren<QLabel*>())
+                if (l->buddy() == f && l->isVisibleTo(form)) label = l;
+            ASSERT_NE(label, nullptr) << "no label shown for it";
+            const QRect at = rect(f);
+            const QRect named = rect(label);
+            const bool sameRow = named.top() < at.bottom() && at.top() < named.bottom();
+            const bool rowBelow = at.top() >= named.bottom() && at.top() - named.bottom() < named.height();
+            EXPECT_TRUE(sameRow || rowBelow) << label->text().toStdString();
+            for (QWidget* other : std::as_const(fields)) {
+                if (other == f) continue;
+                const QRect o = rect(other);
+                EXPECT_FALSE(rowBelow && o.top() >= named.bottom() && o.bottom() <= at.top())
+                    << other->objectName().toStdString() << " between it and " << label->text().toStdString();
+            }
+        }
+        for (QLabel* l : form->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(form) || !l->buddy()) continue;
+            EXPECT_TRUE(l->buddy()->isVisibleTo(form)) << l->text().toStdString() << " names a hidden field";
+        }
+    }
+    // Set, and what it wrote or the refusal, once the page is back.
+    void set() {
+        sim_.ClearReceived();
+        watcher_.messages.clear();
+        clickSoftKey(QStringLiteral("Set"));
+        EXPECT_TRUE(waitFor([&] {
+            return !watcher_.messages.empty() || itemsSet().count(kAddress) || module(kLoginRequest).has_value();
+        })) << watcher_.describe().toStdString();
+        EXPECT_TRUE(waitFor([&] { return keysEnabled(); }));
+        QTest::qWait(300);  // anything that would come behind
+    }
+
+    // Protocol then Mode, Mode then Protocol, Mode alone, on the receiver
+    // `receiver` sets up: Set writes the protocol chosen or read, never the
+    // list's first entry put in its place.
+    struct Case {
+        const char* name;
+        std::vector<Choice> choices;
+        int written;  // the protocol Set writes; -1 none (on the old modem, Set then asks for it)
+    };
+    struct Receiver {
+        const char* name;
+        std::function<void(sim::SimSettings&)> set;
+        bool told;  // the read's end tells what the receiver did not report
+        std::vector<Case> cases;
+    };
+    void runChoices(bool newProtocol, const std::vector<Receiver>& receivers) {
+        for (const Receiver& r : receivers) {
+            for (const Case& c : r.cases) {
+                SCOPED_TRACE(std::string(r.name) + ": " + c.name);
+                sim_.Update(r.set);
+                read(r.told);
+                if (HasFatalFailure()) return;
+                for (const Choice& choice : c.choices) {
+                    choose(choice);
+                    if (HasFatalFailure()) return;
+                }
+                auto* protocol = field<QComboBox>("comboBox_protocol");
+                EXPECT_EQ(protocol->currentIndex(), c.written < 0 ? -1 : protocol->findData(c.written))
+                    << protocol->currentText().toStdString();
+                expectEveryFieldBesideItsLabel();
+                // The old modem's server, when its reply was lost, is entered
+                // (a new server empties the mount point list).
+                auto* source = field<QComboBox>("comboBox_sourceList");
+                if (field<QLineEdit>("lineEdit_address")->text().isEmpty()) {
+                    field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("caster.example.net"));
+                    field<QLineEdit>("lineEdit_port")->setText(QStringLiteral("2101"));
+                    if (!addressAsText()) field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("10.1.2.3"));
+                }
+                if (source->isVisibleTo(page()) && source->currentText().isEmpty())
+                    source->setEditText(QStringLiteral("RTCM32"));
+                set();
+                if (HasFatalFailure()) return;
+                if (newProtocol) {
+                    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+                    const Items items = itemsSet();
+                    EXPECT_EQ(items.count(kAddress), 1u);
+                    const auto type = items.find(kServerType);
+                    if (c.written < 0) {
+                        EXPECT_EQ(type, items.end()) << "a server type neither read nor chosen is written";
+                    } else {
+                        ASSERT_NE(type, items.end()) << "the server type is not written";
+                        EXPECT_EQ(type->second, sim::BE16(uint16_t(c.written)));
+                    }
+                    // Set again on the same form asks for nothing the first
+                    // did not (the receiver keeps no work mode to ask for).
+                    set();
+                    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+                    EXPECT_EQ(itemsSet().count(kAddress), 1u) << "the second Set is refused";
+                } else if (c.written < 0) {
+                    ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+                    EXPECT_EQ(watcher_.messages[0].text, QString::fromLatin1(kRefused));
+                    EXPECT_TRUE(guitest::Marked(protocol));
+                    EXPECT_TRUE(modulesSent().empty()) << "nothing is sent";
+                } else {
+                    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+                    const auto server = module(kServerRequest);
+                    ASSERT_TRUE(server.has_value()) << "the server is not written";
+                    ASSERT_FALSE(server->moduleData.empty());
+                    EXPECT_EQ(int(server->moduleData.back()), c.written) << "the protocol in 114";
+                    const auto mode = module(93);
+                    ASSERT_TRUE(mode.has_value());
+                    EXPECT_EQ(mode->moduleData, Bytes{1}) << "a rover";
+                }
+            }
+        }
+    }
+    bool addressAsText() const { return page()->netPage()->addressAsText() || DeviceManager::instance()->newProtocol(); }
+};
+
+// The chosen protocol with the server type unread (unanswered, or refused
+// with an error status) or read as a relay base's.
+TEST_F(DataLinkPageModeChoiceTest, NewProtocolAModeChosenKeepsTheProtocolChosen) {
+    connect([](sim::SimSettings& s) {
+        s = sim::NewProtocolSettings();
+        NewRover(s, 0);
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(DeviceManager::instance()->newProtocol());
+    const std::vector<Case> unread = {
+        {"Protocol then Mode", {kNtrip, kRover}, 1},
+        {"Mode then Protocol", {kRover, kTcp}, 3},
+        {"Mode alone", {kRover}, -1},
+        {"Base alone", {kBase}, -1},
+        // The receiver keeps no work mode: Mode is never asked for.
+        {"Protocol alone", {kNtrip}, 1},
+    };
+    const std::vector<Case> relayBase = {
+        {"Protocol then Mode", {kZelt, kRover}, 0},
+        {"Mode then Protocol", {kRover, kNtrip}, 1},
+        {"Mode alone", {kRover}, 0},
+    };
+    runChoices(true, {
+                         {"server type unanswered",
+                          [](sim::SimSettings& s) {
+                              NewRover(s, 0);
+                              s.unansweredItems = {kServerType};
+                          },
+                          true, unread},
+                         {"server type refused",
+                          [](sim::SimSettings& s) {
+                              NewRover(s, 0);
+                              s.refusedItems = {kServerType};
+                          },
+                          true, unread},
+                         {"a relay server read",
+                          [](sim::SimSettings& s) {
+                              NewRover(s, 0);
+                              s.refusedItems.clear();
+                              s.newParams[kServerType] = sim::BE16(0);
+                          },
+                          false, relayBase},
+                     });
+}
+
+// The old modem: its parameter reply (server, protocol and work mode) lost,
+// or a relay base read.
+TEST_F(DataLinkPageModeChoiceTest, OldProtocolAModeChosenKeepsTheProtocolChosen) {
+    connect([](sim::SimSettings& s) { OldRover(s, 0); });
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(DeviceManager::instance()->newProtocol());
+    const std::vector<Case> unread = {
+        {"Protocol then Mode", {kNtrip, kRover}, 1},
+        {"Mode then Protocol", {kRover, kTcp}, 3},
+        {"Mode alone", {kRover}, -1},
+    };
+    const std::vector<Case> relayBase = {
+        {"Protocol then Mode", {kZelt, kRover}, 0},
+        {"Mode then Protocol", {kRover, kNtrip}, 1},
+        {"Mode alone", {kRover}, 0},
+    };
+    runChoices(false, {
+                          {"parameters lost",
+                           [](sim::SimSettings& s) {
+                               OldRover(s, 0);
+                               s.unansweredModules = {kParamsQuery};
+                           },
+                           true, unread},
+                          {"a relay base read",
+                           [](sim::SimSettings& s) {
+                               OldRover(s, 0, 'U');
+                               s.modem.online = 0;
+                           },
+                           false, relayBase},
+                      });
+}
+
+// The old modem with its parameters (115 and 89) and its login (108) lost:
+// Protocol and Mode unread. Every shown field sits beside its own label, and
+// a mount point typed beside "Source:" goes out as the mount point, never as
+// a base id; the chosen Ntrip Client stays when Mode is chosen.
+TEST_F(DataLinkPageModeChoiceTest, ProtocolAndModeUnreadEveryFieldBesideItsLabel) {
+    connect([](sim::SimSettings& s) { OldRover(s, 1); });
+    if (HasFatalFailure()) return;
+    sim_.Update([](sim::SimSettings& s) {
+        OldRover(s, 1);
+        s.unansweredModules = {kParamsQuery, kOlderParamsQuery, kLoginQuery};
+    });
+    read(true);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(field<QComboBox>("comboBox_protocol")->currentIndex(), -1);
+    ASSERT_EQ(field<QComboBox>("comboBox_WorkMode")->currentIndex(), -1);
+    expectEveryFieldBesideItsLabel();
+    auto* sourceLabel = field<QLabel>("label_source");
+    ASSERT_TRUE(sourceLabel->isVisibleTo(page()));
+    EXPECT_EQ(sourceLabel->text(), QStringLiteral("Source:"));
+    EXPECT_EQ(sourceLabel->buddy(), field<QComboBox>("comboBox_sourceList"));
+    EXPECT_FALSE(field<QLineEdit>("lineEdit_BaseID")->isVisibleTo(page()));
+
+    field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("10.1.2.3"));
+    field<QLineEdit>("lineEdit_port")->setText(QStringLiteral("2101"));
+    auto* besideSource = qobject_cast<QComboBox*>(sourceLabel->buddy());
+    ASSERT_NE(besideSource, nullptr);
+    besideSource->setEditText(QStringLiteral("MNT1"));
+    field<QLineEdit>("lineEdit_guestName")->setText(QStringLiteral("rover1"));
+    field<QLineEdit>("lineEdit_psw")->setText(QStringLiteral("pw2"));
+    choose(kNtrip);
+    choose(kRover);
+    EXPECT_EQ(field<QComboBox>("comboBox_protocol")->currentText(), QStringLiteral("Ntrip Client"));
+    expectEveryFieldBesideItsLabel();
+    EXPECT_EQ(besideSource->currentText(), QStringLiteral("MNT1"));
+    set();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(watcher_.messages.empty()) << watcher_.describe().toStdString();
+    EXPECT_EQ(modulesSent(), (std::vector<int>{96, 93, kServerRequest, 113, kLoginModeRequest, kLoginRequest}))
+        << "no base id (94)";
+    const auto login = module(kLoginRequest);
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(Decoded107(login->moduleData), (OldLogin{"MNT1", "rover1", "pw2"}));
+    const auto server = module(kServerRequest);
+    ASSERT_TRUE(server.has_value());
+    EXPECT_EQ(int(server->moduleData.back()), 1) << "Ntrip Client";
+
+    // The relay protocol chosen: its base id shows beside "BaseID:".
+    read(true);
+    if (HasFatalFailure()) return;
+    choose(kRover);
+    choose(kZelt);
+    expectEveryFieldBesideItsLabel();
+    EXPECT_EQ(sourceLabel->text(), QStringLiteral("BaseID:"));
+    EXPECT_EQ(sourceLabel->buddy(), field<QLineEdit>("lineEdit_BaseID"));
+    EXPECT_FALSE(field<QComboBox>("comboBox_sourceList")->isVisibleTo(page()));
+}
+
+// The marks a refusal leaves, and their going, at a desktop's size and a
+// handheld's: the link type's reply (110) lost marks the empty Work Mode box
+// Set asks for; a protocol box the form fills (a mode chosen after a new
+// server emptied it) loses its mark.
+TEST_F(DataLinkPageModeChoiceTest, TheWorkModeAskedForIsMarkedAndAFilledProtocolIsNot) {
+    connect([](sim::SimSettings& s) { OldRover(s, 1); });
+    if (HasFatalFailure()) return;
+    for (const guitest::WindowSize& size : guitest::kMarkSizes) {
+        SCOPED_TRACE(size.name);
+        window_->setFixedSize(size.size);
+        if (window_->currentPage() == page()) {
+            clickSoftKey(QStringLiteral("Back"));
+            ASSERT_EQ(window_->currentPage(), window_->menu());
+        }
+        sim_.Update([](sim::SimSettings& s) {
+            OldRover(s, 1);
+            s.unansweredModules = {110};
+        });
+        watcher_.messages.clear();
+        clickMenu("DataLink");
+        ASSERT_EQ(window_->currentPage(), page());
+        ASSERT_TRUE(waitFor([&] {
+            for (const auto& c : sim_.Received())
+                if (c.moduleId == 110) return true;
+            return false;
+        }));
+        ASSERT_EQ(guitest::EndPageReadsNow(page()), 1);
+        ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }));
+        EXPECT_EQ(watcher_.messages[0].text,
+                  QStringLiteral("Failed to get data link type!\nChoose Work Mode, or Get to read it again."));
+        auto* linkType = field<QComboBox>("cbDataChain");
+        ASSERT_EQ(linkType->currentIndex(), -1);
+        EXPECT_EQ(guitest::RedShare(linkType), 0.0);
+        set();
+        ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+        EXPECT_EQ(watcher_.messages[0].text, QString::fromLatin1(kRefused));
+        EXPECT_TRUE(modulesSent().empty()) << "nothing is sent";
+        EXPECT_TRUE(guitest::Marked(linkType));
+        EXPECT_GT(guitest::RedShare(linkType), 0.3) << "the Work Mode box paints no mark";
+        EXPECT_TRUE(guitest::InView(linkType));
+
+        // Chosen: the mark goes, and the network form reads.
+        sim_.Update([](sim::SimSettings& s) { OldRover(s, 1); });
+        linkType->setCurrentIndex(linkType->findData(0));
+        EXPECT_FALSE(guitest::Marked(linkType));
+        EXPECT_EQ(guitest::RedShare(linkType), 0.0) << "the Work Mode box keeps its mark when chosen";
+        ASSERT_TRUE(waitFor([&] {
+            return page()->netPage()->receivedMask() == DataChain_Net::kReadComplete && keysEnabled();
+        }, 20000));
+        QTest::qWait(200);
+
+        // A new server empties the protocol; Set asks for it.
+        auto* server = field<QComboBox>("comboBox_server");
+        server->setCurrentIndex(server->findData(-1));
+        auto* protocol = field<QComboBox>("comboBox_protocol");
+        ASSERT_EQ(protocol->currentIndex(), -1);
+        set();
+        ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+        // (The server box's "<New>" is refused as a name as well.)
+        EXPECT_TRUE(watcher_.messages[0].text.startsWith(QString::fromLatin1(kRefused)))
+            << watcher_.describe().toStdString();
+        EXPECT_TRUE(guitest::Marked(protocol));
+        EXPECT_GT(guitest::RedShare(protocol), 0.3) << "the Protocol box paints no mark";
+        // A mode chosen fills it with the mode's first protocol: no longer
+        // asked for, it shows no mark.
+        choose(kBase);
+        EXPECT_EQ(protocol->currentText(), QStringLiteral("ZELT"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(guitest::Marked(protocol));
+        EXPECT_EQ(guitest::RedShare(protocol), 0.0) << "a Protocol box the form filled keeps its mark";
+    }
+}
 
 }  // namespace

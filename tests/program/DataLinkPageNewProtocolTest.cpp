@@ -312,7 +312,7 @@ TEST_F(DataLinkPageNewProtocolTest, AHostNameOfUpToFiftyCharactersIsShownAndSent
 // form says so once, chooses no protocol and no work mode, and shows the
 // login it read. "Set" of that form writes the server and the login as read
 // and no server type, so the receiver keeps its own; a protocol the user
-// chooses, or the one a chosen work mode offers, is written.
+// chooses is written (a work mode chosen alone fills in none).
 TEST_F(DataLinkPageNewProtocolTest, AServerTypeNotReportedIsToldAndWrittenOnlyWhenChosen) {
     const QString told = QStringLiteral(
         "Failed to get net parameters: Protocol, Mode!\nThey are left empty and are not set unless you "
@@ -344,7 +344,7 @@ TEST_F(DataLinkPageNewProtocolTest, AServerTypeNotReportedIsToldAndWrittenOnlyWh
         const char* protocol;  // null: as the mode's choice leaves it
         Bytes sent;
     } cases[] = {
-        {"Base", nullptr, {0x00, 0x00}},
+        {"Base", "ZELT", {0x00, 0x00}},
         // Every protocol is offered again, whatever the last read chose.
         {nullptr, "TCP Direct", {0x00, 0x03}},
         {"Rover", "Ntrip Client", {0x00, 0x01}},

@@ -442,6 +442,52 @@ TEST_P(CallsignReadTest, AnUnreadStateAndIntervalShowAsNoneAndAreNeverWrittenAsO
     if (!c.refused.isEmpty() && watcher_.messages.size() == 1) {
         EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
     }
+    if (c.refused.isEmpty()) return;
+
+    // The refusal names parts entered on the call sign page: there, each
+    // box it names is marked, painted red and in view, at a desktop's size
+    // and a handheld's; a part that holds a value is not. A value entered,
+    // by the user, takes the mark away.
+    const bool stateAsked = c.refused.contains(QLatin1String("state"));
+    const bool intervalAsked = c.refused.contains(QLatin1String("interval"));
+    const bool messageAsked = c.refused.contains(QLatin1String("message"));
+    for (const guitest::WindowSize& size : guitest::kMarkSizes) {
+        SCOPED_TRACE(size.name);
+        window_->setFixedSize(size.size);
+        QTest::mouseClick(page()->radioPage()->callsignButton(), Qt::LeftButton);
+        ASSERT_EQ(window_->currentPage(), callsign);
+        QCoreApplication::processEvents();
+        const struct {
+            QWidget* box;
+            bool asked;
+        } parts[] = {{callsign->stateField(), stateAsked},
+                     {callsign->intervalField(), intervalAsked},
+                     {callsign->messageField(), messageAsked}};
+        for (const auto& part : parts) {
+            SCOPED_TRACE(part.box->objectName().toStdString());
+            EXPECT_EQ(guitest::Marked(part.box), part.asked);
+            if (part.asked) {
+                EXPECT_GT(guitest::RedShare(part.box), 0.3) << "the box paints no mark";
+                EXPECT_TRUE(guitest::InView(part.box));
+            } else {
+                EXPECT_EQ(guitest::RedShare(part.box), 0.0);
+            }
+        }
+        clickSoftKey(QStringLiteral("Back"));
+        ASSERT_EQ(window_->currentPage(), page());
+    }
+    QTest::mouseClick(page()->radioPage()->callsignButton(), Qt::LeftButton);
+    ASSERT_EQ(window_->currentPage(), callsign);
+    if (stateAsked) callsign->stateField()->setCurrentIndex(callsign->stateField()->findData(false));
+    if (intervalAsked) callsign->intervalField()->setText(QStringLiteral("5"));
+    if (messageAsked) callsign->messageField()->setText(QStringLiteral("DL1XYZ"));
+    QCoreApplication::processEvents();
+    for (QWidget* box : std::initializer_list<QWidget*>{callsign->stateField(), callsign->intervalField(),
+                                                        callsign->messageField()}) {
+        EXPECT_FALSE(guitest::Marked(box)) << box->objectName().toStdString();
+        EXPECT_EQ(guitest::RedShare(box), 0.0) << box->objectName().toStdString();
+    }
+    clickSoftKey(QStringLiteral("Ok"));
 }
 
 // The radio's other settings, as reported: an unchanged Set writes them in

@@ -8,6 +8,9 @@
 #include "tests/program/ProgramGuiSupport.h"
 
 #include <QAction>
+#include <QImage>
+
+#include <algorithm>
 
 namespace guitest {
 
@@ -24,6 +27,31 @@ constexpr uint16_t kAccount = 4363;
 constexpr uint16_t kModemAutoDial = 5129;
 constexpr uint16_t kModemAutoPowerOn = 5130;
 }  // namespace netitems
+
+// The share of a field's pixels painted in a clear red, as a field marked
+// for a missing value paints it (a style may shade it): the palette alone
+// shows nothing for a combo box that cannot be edited.
+inline double RedShare(QWidget* w) {
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qsizetype n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) - std::max(qGreen(p), qBlue(p)) >= 96) ++n;
+        }
+    return double(n) / double(std::max<qsizetype>(1, qsizetype(image.width()) * image.height()));
+}
+
+// Shown and not scrolled or clipped out of sight.
+inline bool InView(QWidget* w) { return w->isVisible() && !w->visibleRegion().isEmpty(); }
+
+// The two window sizes the marks are looked at in: a desktop's and a
+// handheld's screen.
+struct WindowSize {
+    const char* name;
+    QSize size;
+};
+inline constexpr WindowSize kMarkSizes[] = {{"desktop", QSize(640, 480)}, {"handheld", QSize(240, 320)}};
 
 class DataLinkPageTestBase : public ReceiverGuiTest {
 protected:

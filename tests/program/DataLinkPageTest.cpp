@@ -153,7 +153,7 @@ TEST_F(DataLinkPageTest, NoAnswerToGetWarnsOnce) {
     QTest::qWait(1000);
     ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
     EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
-    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!"));
+    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!\nChoose Work Mode, or Get to read it again."));
     EXPECT_TRUE(keysEnabled());
 }
 
@@ -184,7 +184,7 @@ TEST_F(DataLinkPageTest, ALinkTypeLostOnOpeningIsToldAfterTheWaitGetGives) {
     QTest::qWait(300);
     ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
     EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
-    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!"));
+    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!\nChoose Work Mode, or Get to read it again."));
     EXPECT_TRUE(keysEnabled());
 
     // Get's read of the same reply waits exactly as long.
@@ -195,7 +195,7 @@ TEST_F(DataLinkPageTest, ALinkTypeLostOnOpeningIsToldAfterTheWaitGetGives) {
     EXPECT_EQ(get->interval(), openingWait);
     ASSERT_EQ(guitest::EndPageReadsNow(page()), 1);
     ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }));
-    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!"));
+    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get data link type!\nChoose Work Mode, or Get to read it again."));
 
     // Opened again and left at once: the page the user left tells nothing.
     clickSoftKey(QStringLiteral("Back"));
