@@ -125,7 +125,7 @@ std::optional<std::set<uid_t>> MembersOf(gid_t gid) {
     return members;
 }
 
-// The groups a user has, and whether the user database knows him.
+// Whether the user database knows the user, with his primary group.
 bool Known(uid_t uid, gid_t& primary) {
     std::string name;
     return UserEntry(uid, name, primary);
@@ -514,12 +514,10 @@ FolderOwnerAccess::FolderOwnerAccess(const std::string& path) {
     switch (control.kind) {
         case PathControl::Kind::User: {
             // Entries made take the group of his folder, as a first start
-            // through sudo gives its files his folder's owner and group:
-            // where he is in that group. A group he is not in is not his to
-            // work in; he works in his own.
-            // Where he is not in it, he works in his own group, with no
-            // right of that group's, and what is made is given its group
-            // once the work is done.
+            // through sudo gives its files his folder's owner and group. A
+            // group he is not in is not his to work in: he then works in
+            // his own groups, with no right of that one's, and what is made
+            // is given the folder's group once the work is done.
             uid = control.uid;
             gid = control.gid;
             gid_t primary = 0;

@@ -402,6 +402,38 @@ TEST_F(FolderOwnerAccessTest, ActsAsTheOwnerOnTheCallingThreadAloneAndOnlyWhileI
     if (after >= 0) ::close(after);
 }
 
+// A user works in his folder's group only where he is in it: in a folder
+// of his whose group he is not in, he has none of that group's rights, and
+// what is made there is given the folder's group afterwards, as a first
+// start through sudo leaves it.
+TEST_F(FolderOwnerAccessTest, AUserWorksInHisFoldersGroupOnlyWhereHeIsInIt) {
+    constexpr uid_t kNobody = 65534;  // a user the database knows, not in the shared group
+    const passwd* known = ::getpwuid(kNobody);
+    if (!known) GTEST_SKIP() << "no user 65534 in the user database";
+    const gid_t primary = known->pw_gid;
+    makeDir("nobodys", 0755, kNobody, kSharedGroup);
+    makeDir("teamonly", 0770, 0, kSharedGroup);
+    {
+        const FolderOwnerAccess access(path("nobodys/x"));
+        ASSERT_EQ(access.error(), 0);
+        ASSERT_TRUE(access.actsAsOwner());
+        EXPECT_EQ(FsUid(), kNobody);
+        EXPECT_EQ(FsGid(), primary);
+        const std::vector<gid_t> groups = Groups();
+        EXPECT_EQ(std::find(groups.begin(), groups.end(), kSharedGroup), groups.end());
+        errno = 0;
+        EXPECT_LT(::open(path("teamonly/y").c_str(), O_WRONLY | O_CREAT, 0644), 0) << "none of the group's rights";
+        EXPECT_EQ(errno, EACCES);
+        const int fd = ::open(path("nobodys/made").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(platform::HandOverWhenDone(fd));
+        ::close(fd);
+    }
+    const Owner made = OwnerOf(path("nobodys/made"));
+    EXPECT_EQ(made.uid, kNobody);
+    EXPECT_EQ(made.gid, kSharedGroup);
+}
+
 // Root in a tree only root controls, and an ordinary user's run, are left
 // as they are.
 TEST_F(FolderOwnerAccessTest, ChangesNothingForRootsOwnTreeOrAnOrdinaryUser) {
