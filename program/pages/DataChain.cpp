@@ -218,7 +218,11 @@ void DataChain::showRadioPage() {
     connect(radio_->callsignButton(), &QPushButton::clicked, this, &DataChain::onCallsign);
     radio_->watchReceiver(true);
     radio_->load();
-    radio_->setProtocol(linkMode_);
+    // The link type's reply carries the radio's protocol. Without it (lost,
+    // the user chose Internal UHF by hand) the protocol is not known: the
+    // box stays empty and Set asks for it, rather than writing the list's
+    // first entry over the radio's protocol.
+    radio_->setProtocol(DeviceManager::instance()->reported(DeviceManager::RadioFrequency) ? linkMode_ : -1);
 }
 
 void DataChain::onEnableNetInterface(bool enabled) {

@@ -302,7 +302,7 @@ void DataChain_Radio::load() {
 void DataChain_Radio::setProtocol(int code) {
     QComboBox* protocol = ui_->comboBox_protocol_radio;
     loadingProtocol_ = true;
-    protocol->setCurrentIndex(code == 0 ? 0 : protocol->findData(code));
+    protocol->setCurrentIndex(code < 0 ? -1 : code == 0 ? 0 : protocol->findData(code));
     loadingProtocol_ = false;
 }
 

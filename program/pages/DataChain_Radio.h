@@ -78,7 +78,8 @@ public:
     // is left empty, and Set does not write an empty one.
     void load();
     // Shows the protocol the receiver reported, by its code (0 selects the
-    // first): unlike a protocol the user chooses, it leaves FEC as read.
+    // first, -1 none: not reported): unlike a protocol the user chooses, it
+    // leaves FEC as read.
     void setProtocol(int code);
     // At the end of a read: tells which asked values the receiver did not
     // report (left empty, and not written unless the user chooses them),

@@ -263,6 +263,43 @@ TEST_P(RadioReadTest, TellsWhatWasNotReadAndSetWritesOnlyWhatWasReadOrChosen) {
 
 const QString kPleaseEnter = QStringLiteral("Please enter parameters!");
 
+class RadioLinkTypeLostTest : public RadioFormTest<Case> {};
+
+// The link type's reply (110) carries the radio's protocol and frequency.
+// Lost, with Internal UHF then chosen by hand, the protocol is neither read
+// nor chosen: it stays empty, and Set asks for it (marked) rather than
+// writing the list's first entry over the radio's 3AS. Chosen, it goes out
+// as chosen.
+TEST_F(RadioLinkTypeLostTest, AProtocolNeitherReadNorChosenIsAskedForNeverWrittenAsTheFirst) {
+    startWindow();
+    connectTo(nullptr, {110});
+    if (HasFatalFailure()) return;
+    clickMenu("DataLink");
+    ASSERT_EQ(window_->currentPage(), page());
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& c : sim_.Received())
+            if (c.moduleId == 110) return true;
+        return false;
+    }));
+    ASSERT_EQ(guitest::EndPageReadsNow(page()), 1);
+    ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }));
+    watcher_.messages.clear();
+
+    auto* linkType = field<QComboBox>("cbDataChain");
+    linkType->setCurrentIndex(linkType->findData(1));
+    waitForTheRead(false);
+    auto* protocol = field<QComboBox>("comboBox_protocol_radio");
+    EXPECT_EQ(protocol->currentIndex(), -1) << protocol->currentText().toStdString();
+    setAndExpect(kPleaseEnter, {});
+    EXPECT_TRUE(guitest::Marked(protocol));
+
+    // The frequency is typed once a protocol is there.
+    choose("comboBox_protocol_radio", "3AS");
+    EXPECT_FALSE(guitest::Marked(protocol));
+    typeFrequency("463.1");
+    setAndExpect({}, {kProtocol, kPower, kSensitivity, kSpacing, kFrequency, {130, {1}}, kCallsign});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Radio, RadioReadTest,
     ::testing::Values(
