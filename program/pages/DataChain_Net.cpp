@@ -65,6 +65,13 @@ QString fieldText(const char* field, size_t size) {
     return QString::fromLatin1(field, qsizetype(::strnlen(field, size)));
 }
 
+// "A, B and C": the fields as a sentence names them.
+QString FieldList(const QStringList& names) {
+    if (names.size() < 2) return names.join(QString());
+    return DataChain_Net::tr("%1 and %2").arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")),
+                                              names.last());
+}
+
 // The port the form holds, read by the port field's own rule: what "Set"
 // let through is what goes out. A port the rule refuses never gets this far.
 unsigned portNumber(const QLineEdit* field) { return unsigned(pagefields::WholeNumberOf(field).value_or(0)); }
@@ -363,15 +370,21 @@ void DataChain_Net::fillProtocolsForMode(int mode) {
     // for, rather than filled with a protocol nobody gave.
     const int shown = currentData(box);
     const bool leftOpen = shown < 0 && (unreportedParts() & DeviceManager::NetLinkServerType) != 0;
-    disconnect(box, &QComboBox::currentIndexChanged, this, &DataChain_Net::onProtocolChanged);
-    box->clear();
-    for (int code : std::as_const(protocolCodes_))
-        if (allowed.contains(code)) box->addItem(CommonHelper::translateTerm(code), code);
-    if (const int kept = shown >= 0 ? box->findData(shown) : -1; kept >= 0)
-        box->setCurrentIndex(kept);
-    else if (leftOpen)
-        box->setCurrentIndex(-1);
-    connect(box, &QComboBox::currentIndexChanged, this, &DataChain_Net::onProtocolChanged);
+    {
+        // The list is refilled silently: on the way the box holds its first
+        // entry for a moment, which must not take the mark off a box that
+        // ends up empty and is still asked for. A box the refill leaves
+        // holding a protocol loses its mark below.
+        const QSignalBlocker silent(box);
+        box->clear();
+        for (int code : std::as_const(protocolCodes_))
+            if (allowed.contains(code)) box->addItem(CommonHelper::translateTerm(code), code);
+        if (const int kept = shown >= 0 ? box->findData(shown) : -1; kept >= 0)
+            box->setCurrentIndex(kept);
+        else if (leftOpen)
+            box->setCurrentIndex(-1);
+    }
+    if (box->currentIndex() >= 0) markField(box, 0);
 }
 
 void DataChain_Net::updateVisibility(int protocolIndex, int modeIndex) {
@@ -652,23 +665,14 @@ bool DataChain_Net::loginShown() const { return ui_->comboBox_sourceList->isVisi
 
 unsigned DataChain_Net::requiredUnreported() const {
     const unsigned missing = unreportedParts();
-    unsigned required = 0;
-    if (!DeviceManager::instance()->newProtocol())
-        required |= missing & (DeviceManager::NetLinkAddress | DeviceManager::NetLinkServerType);
+    // Set asks for the address and port on either protocol (a server item
+    // written from empty fields would be no server); the old modem's
+    // protocol and work mode go in the same request.
+    unsigned required = missing & DeviceManager::NetLinkAddress;
+    if (!DeviceManager::instance()->newProtocol()) required |= missing & DeviceManager::NetLinkServerType;
     if (loginShown()) required |= missing & DeviceManager::NetLinkMountPoint;
     return required;
 }
-
-namespace {
-
-// "A, B and C": the fields as a sentence names them.
-QString FieldList(const QStringList& names) {
-    if (names.size() < 2) return names.join(QString());
-    return DataChain_Net::tr("%1 and %2").arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")),
-                                              names.last());
-}
-
-}  // namespace
 
 QStringList DataChain_Net::fieldNames(unsigned parts) const {
     // By the labels the form shows them under.
@@ -677,23 +681,41 @@ QStringList DataChain_Net::fieldNames(unsigned parts) const {
     if (parts & DeviceManager::NetLinkAddress) names << tr("Address") << tr("Port");
     if (parts & DeviceManager::NetLinkMountPoint) names << tr("Source");
     if (parts & DeviceManager::NetLinkAccount) names << tr("User Name") << tr("Password");
-    if (parts & DeviceManager::NetLinkLoginMode) names << tr("Auto Login");
+    // Where the receiver offers no automatic login the form has no such box.
+    if ((parts & DeviceManager::NetLinkLoginMode) && canAutoLogin_) names << tr("Auto Login");
     if (parts & DeviceManager::NetLinkServerType) names << tr("Mode");
     return names;
 }
 
 void DataChain_Net::tellUnreported() {
-    const unsigned missing = unreportedParts();
-    if (missing == 0 || nothingRead()) return;
-    // What "Set" does with them, said once: a part it needs (the old modem's
-    // server, protocol and work mode; the Source where the form shows it)
-    // must be entered; any other is left as the receiver holds it unless
-    // entered. The old modem's login goes in one request: a Source entered
-    // takes the user name and password with it, empty or not, and "Set"
-    // asks before it writes them empty.
+    const unsigned lost = unreportedParts();
+    if (lost == 0 || nothingRead()) return;
+    // A login mode the form has no box for (the receiver offers no
+    // automatic login, as the new protocol's does not) is named as the
+    // receiver's setting, not as a field: Set writes none and leaves it as
+    // the receiver holds it.
+    const unsigned unseen = canAutoLogin_ ? 0u : lost & unsigned(DeviceManager::NetLinkLoginMode);
+    const unsigned missing = lost & ~unseen;
+    QStringList told;
+    if (missing != 0) told << tr("Failed to get net parameters: %1!\n%2")
+                                  .arg(fieldNames(missing).join(QStringLiteral(", ")), whatSetDoes(missing));
+    if (unseen != 0)
+        told << tr("The receiver did not report its automatic login, which this form does not show; Set leaves "
+                   "it as the receiver holds it.");
+    QMessageBox::warning(this, tr("Warning"), told.join(QLatin1Char('\n')), QMessageBox::Ok);
+}
+
+QString DataChain_Net::whatSetDoes(unsigned missing) const {
+    // What "Set" does with them, said once: a part it needs (the server; the
+    // old modem's protocol and work mode; the Source where the form shows
+    // it) must be entered; any other is left as the receiver holds it unless
+    // entered. A record that carries several fields (the old modem's login
+    // request, the new protocol's account) is not written with a field left
+    // empty without asking: on the old modem a Source entered takes the user
+    // name and password with it, empty or not.
     const unsigned required = requiredUnreported();
-    const bool asks = loginWrittenWhole() && (missing & DeviceManager::NetLinkAccount);
-    const bool accountAsked = asks && (required & DeviceManager::NetLinkMountPoint);
+    const bool asks = (missing & DeviceManager::NetLinkAccount) != 0;
+    const bool accountAsked = loginWrittenWhole() && asks && (required & DeviceManager::NetLinkMountPoint);
     unsigned optional = missing & ~required;
     if (accountAsked) optional &= ~unsigned(DeviceManager::NetLinkAccount);
     // With no protocol chosen, the Source is asked for only if Ntrip Client
@@ -723,10 +745,7 @@ void DataChain_Net::tellUnreported() {
         what = tr("They are left empty. Set needs %1 entered; the others are not set unless you enter them.")
                    .arg(FieldList(fieldNames(required)));
     if (asks) what += QLatin1Char(' ') + tr("Set asks before it writes an empty User Name or Password.");
-    QMessageBox::warning(this, tr("Warning"),
-                         tr("Failed to get net parameters: %1!\n%2").arg(fieldNames(missing).join(QStringLiteral(", ")),
-                                                                         what),
-                         QMessageBox::Ok);
+    return what;
 }
 
 void DataChain_Net::showRowsOfUnknownProtocol() {
@@ -910,21 +929,28 @@ unsigned DataChain_Net::partsToWrite() const {
 
 bool DataChain_Net::loginWrittenWhole() const { return !DeviceManager::instance()->newProtocol(); }
 
+unsigned DataChain_Net::loginRecordParts() const {
+    return loginWrittenWhole() ? unsigned(DeviceManager::NetLinkLogin) : unsigned(DeviceManager::NetLinkAccount);
+}
+
 bool DataChain_Net::confirmLoginWrittenWhole() {
-    // The old modem's login request carries the mount point, the user name
-    // and the password together. When the receiver did not report them and
-    // the user gave only some, the others would go out empty over what the
-    // receiver holds; an empty caster login may be meant, so the user is
-    // asked rather than made to fill them in.
-    if (!loginWrittenWhole()) return true;
-    const unsigned login = partsToWrite() & DeviceManager::NetLinkLogin;
-    if (login == 0 || (unreportedParts() & DeviceManager::NetLinkLogin) == 0) return true;
-    if (!ui_->comboBox_sourceList->currentText().isEmpty() && !ui_->lineEdit_guestName->text().isEmpty() &&
-        !ui_->lineEdit_psw->text().isEmpty())
-        return true;
+    // One record carries several fields of the login: the old modem's login
+    // request the mount point, the user name and the password, the new
+    // protocol's account item (4363) the user name and the password. When
+    // the receiver did not report it and the user gave only some of its
+    // fields, the others would go out empty over what the receiver holds;
+    // an empty caster login may be meant, so the user is asked rather than
+    // made to fill them in. "No" writes nothing.
+    const unsigned record = loginRecordParts();
+    if ((partsToWrite() & record) == 0 || (unreportedParts() & record) == 0) return true;
+    const bool whole = (!(record & DeviceManager::NetLinkMountPoint) ||
+                        !ui_->comboBox_sourceList->currentText().isEmpty()) &&
+                       !ui_->lineEdit_guestName->text().isEmpty() && !ui_->lineEdit_psw->text().isEmpty();
+    if (whole) return true;
     return QMessageBox::question(this, tr("Warning"),
-                                 tr("The receiver did not report its NTRIP login. Set writes Source, User Name and "
-                                    "Password as shown, empty fields too.\nSet them?"),
+                                 tr("The receiver did not report its NTRIP login. Set writes %1 as shown, empty "
+                                    "fields too.\nSet them?")
+                                     .arg(FieldList(fieldNames(record))),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 

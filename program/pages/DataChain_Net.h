@@ -62,12 +62,14 @@ public:
     void read();
     bool nothingRead() const { return receivedMask_ == 0; }
     // At the end of a read that brought something: tells, in one warning,
-    // the parts of the link the receiver did not report, and what "Set" does
-    // with them. The form leaves them empty; "Set" needs those it cannot do
-    // without (the old modem's server, protocol and work mode, the mount
-    // point where the form shows it), writes none of the others the user did
-    // not give, and asks before a login record writes a part given with one
-    // left empty.
+    // the parts of the link the receiver did not report, by the fields the
+    // form shows for them, and what "Set" does with them. The form leaves
+    // them empty; "Set" needs those it cannot do without (the server, the
+    // old modem's protocol and work mode, the mount point where the form
+    // shows it), writes none of the others the user did not give, and asks
+    // before a login record writes a part given with one left empty. A
+    // login mode the form has no box for is told as left as the receiver
+    // holds it.
     void tellUnreported();
     // 1 valid; 0 a required field is missing (marked red); -1 a field is
     // refused (the address, a text its rule does not take, a login too long),
@@ -160,8 +162,13 @@ private:
     // True where one request carries the mount point, the user name and the
     // password together whatever was reported (the old modem's login).
     bool loginWrittenWhole() const;
-    // Where the login goes whole but the receiver did not report it and the
-    // user left a part of it empty, asks whether to set it as shown.
+    // The parts of the login (NetLinkPart bits) that one record carries, so
+    // that writing one writes the others: the old modem's whole login, the
+    // new protocol's account (user name and password, item 4363).
+    unsigned loginRecordParts() const;
+    // Where that record is to be written but the receiver did not report it
+    // and the user left a field of it empty, asks whether to set it as shown
+    // ("No", the default, writes nothing).
     bool confirmLoginWrittenWhole();
     void sendSettings();
     void replied(uint32_t bit);
@@ -172,8 +179,11 @@ private:
     // Of those, the ones "Set" cannot do without.
     unsigned requiredUnreported() const;
     // The form's labels of the link parts `parts` (NetLinkPart bits), in
-    // the form's order.
+    // the form's order; a part with no field on this form has no name.
     QStringList fieldNames(unsigned parts) const;
+    // What "Set" does with the unreported parts `missing`, in a sentence or
+    // two for tellUnreported.
+    QString whatSetDoes(unsigned missing) const;
     // True while the form shows the NTRIP login rows.
     bool loginShown() const;
     // The rows of a form with no protocol chosen (the receiver did not

@@ -48,6 +48,16 @@ constexpr int kLoginRequest = 107;
 const std::vector<int> kWholeOldWrite = {96, 93, kServerRequest, 94, 113, kLoginModeRequest, kLoginRequest};
 
 const char* const kRefused = "Please enter parameters!";
+// The new protocol's account (4363) not reported: the fields are not set
+// unless entered, and Set asks before it writes one of them empty.
+const char* const kNoAccount =
+    "Failed to get net parameters: User Name, Password!\nThey are left empty and are not set unless you enter "
+    "them. Set asks before it writes an empty User Name or Password.";
+// The question before the new protocol's account item is written with a
+// field left empty: the old modem's question, with the fields of that item.
+const char* const kAskAccount =
+    "The receiver did not report its NTRIP login. Set writes User Name and Password as shown, empty fields "
+    "too.\nSet them?";
 const char* const kAskLogin =
     "The receiver did not report its NTRIP login. Set writes Source, User Name and Password as shown, empty "
     "fields too.\nSet them?";
@@ -86,6 +96,10 @@ enum class Edit {
     PortAndMount,  // the port 2102, then the mount point MNT_NEW
     Login,         // mount point MNT_NEW, user name rover1, password pw2
     Server,        // work mode Rover, Ntrip Client, 10.1.2.3, 2101, the mount point RTCM32
+    User,          // only the user name: rover1
+    Password,      // only the password: pw2
+    Account,       // the user name rover1 and the password pw2
+    HostAndPort,   // the address caster.example.net and the port 2101, typed into empty fields
 };
 
 // The old modem's login request: mount, 00, mode, 00, user, 00, password, 00.
@@ -136,12 +150,21 @@ protected:
     // read ends by itself.)
     struct Lost {
         std::set<uint8_t> queries;
+        std::set<uint16_t> items;  // new protocol
         uint32_t readBits = 0;
         unsigned parts = 0;
     };
     Lost lostReplies() const {
         Lost lost;
-        lost.queries = sim_.Settings().unansweredModules;
+        const sim::SimSettings settings = sim_.Settings();
+        lost.queries = settings.unansweredModules;
+        // The new protocol's login mode (4361) is the one item whose loss
+        // leaves the read waiting: no other item brings its read bit.
+        if (settings.unansweredItems.count(kAutoOpen) || settings.refusedItems.count(kAutoOpen)) {
+            lost.items.insert(kAutoOpen);
+            lost.readBits |= DataChain_Net::kLoginModeBit;
+            lost.parts |= DeviceManager::NetLinkLoginMode;
+        }
         if (lost.queries.count(kParamsQuery) || lost.queries.count(kOlderParamsQuery)) {
             lost.readBits |= DataChain_Net::kParamsBit;
             lost.parts |= DeviceManager::NetLinkAddress | DeviceManager::NetLinkServerType;
@@ -175,8 +198,12 @@ protected:
             const unsigned reported = DeviceManager::NetLinkAll & ~lost.parts;
             ASSERT_TRUE(waitFor([&] {
                 bool asked = false;
-                for (const auto& c : sim_.Received())
+                for (const auto& c : sim_.Received()) {
                     if (c.moduleId >= 0 && lost.queries.count(uint8_t(c.moduleId))) asked = true;
+                    if (c.linkMessage && c.operation % 2 == 1)
+                        for (const auto& item : c.items)
+                            if (lost.items.count(item.id)) asked = true;
+                }
                 return asked && page()->shownPage() == page()->netPage() &&
                        page()->netPage()->receivedMask() == comes &&
                        DeviceManager::instance()->netLinkReported() == reported;
@@ -212,6 +239,22 @@ protected:
             [[fallthrough]];
         case Edit::Mount:
             mount->setEditText(QStringLiteral("MNT_NEW"));
+            break;
+        case Edit::User:
+            field<QLineEdit>("lineEdit_guestName")->setText(QStringLiteral("rover1"));
+            break;
+        case Edit::Password:
+            field<QLineEdit>("lineEdit_psw")->setText(QStringLiteral("pw2"));
+            break;
+        case Edit::Account:
+            field<QLineEdit>("lineEdit_guestName")->setText(QStringLiteral("rover1"));
+            field<QLineEdit>("lineEdit_psw")->setText(QStringLiteral("pw2"));
+            break;
+        case Edit::HostAndPort:
+            field<QLineEdit>("lineEdit_address")->setText(QStringLiteral("caster.example.net"));
+            field<QLineEdit>("lineEdit_port")->setText(QStringLiteral("2101"));
+            // (A new address and port empty the mount point list.)
+            mount->setEditText(QStringLiteral("NEAR1"));
             break;
         case Edit::Server: {
             auto* mode = field<QComboBox>("comboBox_WorkMode");
@@ -348,9 +391,7 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
         "enter them.";
     const char* const noMount =
         "Failed to get net parameters: Source!\nThey are left empty and must be entered before Set.";
-    const char* const noAccount =
-        "Failed to get net parameters: User Name, Password!\nThey are left empty and are not set unless "
-        "you enter them.";
+    const char* const noAccount = kNoAccount;
     const std::vector<const char*> source = {"comboBox_sourceList"};
     const auto ok = QMessageBox::Ok;
     for (uint8_t m : {0, 1}) {
@@ -418,6 +459,132 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
     EXPECT_TRUE(field<QLineEdit>("lineEdit_guestName")->isVisibleTo(page()));
     EXPECT_EQ(field<QLineEdit>("lineEdit_guestName")->text(), QString());
     EXPECT_EQ(field<QLineEdit>("lineEdit_psw")->text(), QString());
+}
+
+// The new protocol's account item (4363) carries the user name and the
+// password together. With its reply lost (unanswered, refused with an error
+// status, or missing from the reply) a field typed alone would go out with
+// the other empty, over what the receiver holds: Set asks first, with the
+// old modem's question for the fields of that item; "No" (the default)
+// writes nothing, "Yes" the account as shown. Both typed go without a
+// question, and neither typed leaves the account as the receiver holds it.
+// What Set writes is checked item by item, and what the receiver keeps.
+TEST_F(DataLinkPageLostReplyTest, NewProtocolAnAccountLostIsWrittenWholeOrAsTheUserAgrees) {
+    connect([](sim::SimSettings& s) {
+        s = sim::NewProtocolSettings();
+        NewRover(s, 0);
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(DeviceManager::instance()->newProtocol());
+    const Bytes near1 = sim::FixedText("NEAR1", 20);
+    const Bytes held = sim::NetLinkAccountItem("surveyor", "secret");
+    const Bytes userAlone = sim::NetLinkAccountItem("rover1", "");
+    const Bytes passwordAlone = sim::NetLinkAccountItem("", "pw2");
+    const Bytes both = sim::NetLinkAccountItem("rover1", "pw2");
+    const struct {
+        const char* name;
+        std::function<void(sim::SimSettings&)> lose;
+        bool kept;  // the receiver holds an account of its own
+        std::vector<uint8_t> modes;
+    } variants[] = {
+        {"unanswered", [](sim::SimSettings& s) { s.unansweredItems = {kAccount}; }, true, {0, 1}},
+        {"refused with an error status", [](sim::SimSettings& s) { s.refusedItems = {kAccount}; }, true, {0}},
+        {"missing from the reply", [](sim::SimSettings& s) { s.newParams.erase(kAccount); }, false, {0}},
+    };
+    const auto ok = QMessageBox::Ok;
+    for (const auto& v : variants) {
+        for (const uint8_t m : v.modes) {
+            SCOPED_TRACE(std::string(v.name) + ", login mode " + std::to_string(m));
+            auto receiver = [&v, m](sim::SimSettings& s) {
+                NewRover(s, m);
+                s.refusedItems.clear();
+                v.lose(s);
+            };
+            const Bytes before = v.kept ? held : Bytes{};
+            const struct {
+                Row row;
+                Bytes kept;  // the account the receiver holds after Set
+            } rows[] = {
+                {{"neither typed", receiver, kNoAccount, Edit::None, nullptr, ok,
+                  NewWrite(m, 2101, true, &near1, nullptr)},
+                 before},
+                {{"the user name alone, No", receiver, kNoAccount, Edit::User, kAskAccount, QMessageBox::No}, before},
+                {{"the user name alone, Yes", receiver, kNoAccount, Edit::User, kAskAccount, QMessageBox::Yes,
+                  NewWrite(m, 2101, true, &near1, &userAlone)},
+                 userAlone},
+                {{"the password alone, No", receiver, kNoAccount, Edit::Password, kAskAccount, QMessageBox::No},
+                 before},
+                {{"the password alone, Yes", receiver, kNoAccount, Edit::Password, kAskAccount, QMessageBox::Yes,
+                  NewWrite(m, 2101, true, &near1, &passwordAlone)},
+                 passwordAlone},
+                {{"both typed", receiver, kNoAccount, Edit::Account, nullptr, ok,
+                  NewWrite(m, 2101, true, &near1, &both)},
+                 both},
+            };
+            for (const auto& r : rows) {
+                run(r.row);
+                if (HasFatalFailure()) return;
+                const sim::SimSettings now = sim_.Settings();
+                const auto account = now.newParams.find(kAccount);
+                EXPECT_EQ(account == now.newParams.end() ? Bytes{} : account->second, r.kept)
+                    << r.row.name << ": the account the receiver keeps";
+            }
+        }
+    }
+    sim_.Update([](sim::SimSettings& s) {
+        NewRover(s, 0);
+        s.refusedItems.clear();
+    });
+}
+
+// The new protocol's server (4355) or login mode (4361) lost: the warning
+// names only the fields the form shows and says what Set does. Address and
+// Port must be entered (Set refuses without them, both marked); the login
+// mode, for which the form has no Auto Login box, is left as the receiver
+// holds it: Set writes no 4361 and none of the modem's items it brings.
+TEST_F(DataLinkPageLostReplyTest, NewProtocolAServerOrLoginModeLostIsToldByTheFieldsShown) {
+    connect([](sim::SimSettings& s) {
+        s = sim::NewProtocolSettings();
+        NewRover(s, 0);
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(DeviceManager::instance()->newProtocol());
+    const Bytes near1 = sim::FixedText("NEAR1", 20);
+    const Bytes account = sim::NetLinkAccountItem("surveyor", "secret");
+    const char* const noServer =
+        "Failed to get net parameters: Address, Port!\nThey are left empty and must be entered before Set.";
+    const char* const noLoginMode =
+        "The receiver did not report its automatic login, which this form does not show; Set leaves it as the "
+        "receiver holds it.";
+    const auto ok = QMessageBox::Ok;
+    for (uint8_t m : {0, 1}) {
+        SCOPED_TRACE("login mode " + std::to_string(m));
+        auto lost = [m](uint16_t item) {
+            return [m, item](sim::SimSettings& s) {
+                NewRover(s, m);
+                s.unansweredItems = {item};
+            };
+        };
+        // Without the login mode each part of the login goes as its own item.
+        const Items loginModeKept = {
+            {kAddress, sim::NetLinkServerItem({0, 0, 0, 0}, 2101, "caster.example.net")},
+            {kServerType, sim::BE16(1)},
+            {kAccount, account},
+            {kMountPoint, near1},
+        };
+        const Row rows[] = {
+            {"server lost, unchanged", lost(kAddress), noServer, Edit::None, nullptr, ok, {}, {}, 2101, {},
+             {"lineEdit_address", "lineEdit_port"}},
+            {"server lost, address and port entered", lost(kAddress), noServer, Edit::HostAndPort, nullptr, ok,
+             NewWrite(m, 2101, true, &near1, &account)},
+            {"login mode lost, unchanged", lost(kAutoOpen), noLoginMode, Edit::None, nullptr, ok, loginModeKept},
+        };
+        for (const Row& r : rows) {
+            run(r);
+            if (HasFatalFailure()) return;
+        }
+        EXPECT_EQ(sim_.Settings().newParams.at(kAutoOpen), Bytes{m}) << "the receiver keeps its login mode";
+    }
 }
 
 // The old modem: every reply in, its NTRIP login's reply lost (a typed mount
@@ -935,6 +1102,47 @@ TEST_F(DataLinkPageModeChoiceTest, ProtocolAndModeUnreadEveryFieldBesideItsLabel
     EXPECT_EQ(sourceLabel->text(), QStringLiteral("BaseID:"));
     EXPECT_EQ(sourceLabel->buddy(), field<QLineEdit>("lineEdit_BaseID"));
     EXPECT_FALSE(field<QComboBox>("comboBox_sourceList")->isVisibleTo(page()));
+}
+
+// The old modem's parameter reply (115) lost: after a Set refused for the
+// empty Protocol, choosing Mode leaves Protocol empty (none was read or
+// chosen), still asked for, and it keeps its mark, painted, at a desktop's
+// size and a handheld's. A protocol chosen takes the mark away.
+TEST_F(DataLinkPageModeChoiceTest, AModeChosenLeavesAnEmptyProtocolMarked) {
+    connect([](sim::SimSettings& s) { OldRover(s, 1); });
+    if (HasFatalFailure()) return;
+    for (const guitest::WindowSize& size : guitest::kMarkSizes) {
+        SCOPED_TRACE(size.name);
+        window_->setFixedSize(size.size);
+        sim_.Update([](sim::SimSettings& s) {
+            OldRover(s, 1);
+            s.unansweredModules = {kParamsQuery};
+        });
+        read(true);
+        if (HasFatalFailure()) return;
+        auto* protocol = field<QComboBox>("comboBox_protocol");
+        auto* mode = field<QComboBox>("comboBox_WorkMode");
+        ASSERT_EQ(protocol->currentIndex(), -1);
+        set();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+        EXPECT_EQ(watcher_.messages[0].text, QString::fromLatin1(kRefused));
+        EXPECT_TRUE(modulesSent().empty()) << "nothing is sent";
+        ASSERT_TRUE(guitest::Marked(protocol));
+        for (const Choice& c : {kRover, kBase, kRover}) {
+            SCOPED_TRACE(c.text);
+            choose(c);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(protocol->currentIndex(), -1) << protocol->currentText().toStdString();
+            EXPECT_FALSE(guitest::Marked(mode)) << "the mode chosen keeps its mark";
+            EXPECT_TRUE(guitest::Marked(protocol)) << "the empty Protocol box lost its mark";
+            EXPECT_GT(guitest::RedShare(protocol), 0.3) << "the empty Protocol box paints no mark";
+        }
+        choose(kNtrip);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(guitest::Marked(protocol));
+        EXPECT_EQ(guitest::RedShare(protocol), 0.0) << "a Protocol box chosen keeps its mark";
+    }
 }
 
 // The marks a refusal leaves, and their going, at a desktop's size and a

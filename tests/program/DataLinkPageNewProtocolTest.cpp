@@ -369,7 +369,9 @@ TEST_F(DataLinkPageNewProtocolTest, AServerTypeNotReportedIsToldAndWrittenOnlyWh
 }
 
 // A receiver that reports its server but leaves its login mode and NTRIP
-// login unanswered: when the read gives up waiting, one warning names both;
+// login unanswered: when the read gives up waiting, one warning names the
+// login's fields and tells the login mode, which the form has no box for,
+// as left as the receiver holds it;
 // "Set" of the unchanged form writes the server and its type and neither a
 // login mode nor an empty login over what the receiver holds.
 TEST_F(DataLinkPageNewProtocolTest, ALoginNotReportedIsToldWhenTheReadEndsAndNotWritten) {
@@ -385,9 +387,12 @@ TEST_F(DataLinkPageNewProtocolTest, ALoginNotReportedIsToldWhenTheReadEndsAndNot
     ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }, 20000))
         << watcher_.describe().toStdString();
     EXPECT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
-    EXPECT_TRUE(watcher_.shown(QStringLiteral("Failed to get net parameters: Source, User Name, Password, Auto "
-                                              "Login!\nThey are "
-                                              "left empty and are not set unless you enter them.")))
+    // The form shows no Auto Login box: the login mode is told as left as
+    // the receiver holds it, not as a field to enter.
+    EXPECT_TRUE(watcher_.shown(QStringLiteral(
+        "Failed to get net parameters: Source, User Name, Password!\nThey are left empty and are not set unless "
+        "you enter them. Set asks before it writes an empty User Name or Password.\nThe receiver did not report "
+        "its automatic login, which this form does not show; Set leaves it as the receiver holds it.")))
         << watcher_.describe().toStdString();
     EXPECT_EQ(Joined(shown()), "Rover | TCP Direct | caster.example.net | 2101");
 
