@@ -199,6 +199,13 @@ void ConnectionParamsConfig::read(ConnectionParams& params) const {
     settings.value(L"manufacture", params.manufacture, defaults.manufacture);
     params.needAuto = settings.value(L"needauto", int32_t(1)) != 0;
     settings.endGroup();
+    // Read at start for the connection page: a file that cannot be read or
+    // kept (a folder in its place) is told in the window with the others.
+    // Once its failure is known, a read does not try again.
+    if (SettingsFailureKnown(path_))
+        settings.setReadOnly(true);
+    else
+        SaveOrNoteFailure(settings, path_);
 }
 
 int32_t ConnectionParamsConfig::write(const ConnectionParams& params) const {
@@ -214,7 +221,10 @@ int32_t ConnectionParamsConfig::write(const ConnectionParams& params) const {
     settings.setValue(L"needauto", int32_t(params.needAuto ? 1 : 0));
     settings.endGroup();
     settings.save();
-    return settings.saveError();
+    const int32_t error = settings.saveError();
+    // One try: the store's end would only try, and fail, again.
+    if (error != 0) settings.setReadOnly(true);
+    return error;
 }
 
 // ---- satelbaudrate ---------------------------------------------------------
@@ -349,7 +359,10 @@ int32_t BtBindingsConfig::write(const std::vector<std::wstring>& names,
     });
     settings.endGroup();
     settings.save();
-    return settings.saveError();
+    const int32_t error = settings.saveError();
+    // One try: the store's end would only try, and fail, again.
+    if (error != 0) settings.setReadOnly(true);
+    return error;
 }
 
 void BtBindingsConfig::read(std::vector<std::wstring>& names, std::vector<uint64_t>& addresses) const {

@@ -3,53 +3,94 @@
 #include "program/JSettings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStringList>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <vector>
 
 namespace {
 
-// The readers and the pages run on the GUI thread; the atomics and the
-// mutex only keep a stray use elsewhere harmless.
-std::mutex g_pendingMutex;
-int32_t g_pendingFailure = 0;
-std::wstring g_pendingFile;
-std::atomic<bool> g_failureShown{false};
+// The readers and the pages run on the GUI thread; the mutex only keeps a
+// stray use elsewhere harmless.
+std::mutex g_mutex;
 
-// The failures told so far in this run, by code.
-std::mutex g_toldMutex;
-std::vector<int32_t> g_told;
+struct Failure {
+    int32_t code;
+    std::wstring file;
+};
+// The failures noted and not told yet, each file once, in the order noted.
+std::vector<Failure> g_pending;
+// The files whose failure was told in this run.
+std::vector<std::wstring> g_told;
 
-// True the first time a failure of this code is to be told in this run.
-bool FirstTelling(int32_t code) {
-    const std::lock_guard<std::mutex> hold(g_toldMutex);
-    if (std::find(g_told.begin(), g_told.end(), code) != g_told.end()) return false;
-    g_told.push_back(code);
-    return true;
+bool Told(const std::wstring& file) { return std::find(g_told.begin(), g_told.end(), file) != g_told.end(); }
+
+// "a, b and c".
+QString NameList(const QStringList& names) {
+    if (names.size() < 2) return names.join(QString());
+    return QCoreApplication::translate("SettingsSaveFailure", "%1 and %2")
+        .arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.last());
+}
+
+// The failures of `failures` as one warning, each file named once, then
+// what is kept. Files of one folder that failed for one reason (a folder
+// that cannot be written fails them all) share a line: the folder and the
+// reason are said once, the files by their names.
+void ShowFailures(QWidget* parent, const std::vector<Failure>& failures, SettingsKept kept) {
+    if (failures.empty()) return;
+    struct Line {
+        int32_t code;
+        QString folder;
+        QStringList paths;
+        QStringList names;
+    };
+    std::vector<Line> lines;
+    for (const Failure& f : failures) {
+        const QFileInfo file(QString::fromStdWString(f.file));
+        const QString folder = file.path();
+        auto line = std::find_if(lines.begin(), lines.end(),
+                                 [&](const Line& l) { return l.code == f.code && l.folder == folder; });
+        if (line == lines.end()) line = lines.insert(lines.end(), Line{f.code, folder, {}, {}});
+        line->paths << QString::fromStdWString(f.file);
+        line->names << file.fileName();
+    }
+    QStringList text;
+    bool unread = false;
+    bool unsaved = false;
+    for (const Line& l : lines) {
+        const QString reason = QString::fromStdWString(JSettings::errorText(l.code < 0 ? -l.code : l.code));
+        (l.code < 0 ? unread : unsaved) = true;
+        if (l.paths.size() == 1)
+            text << (l.code < 0 ? QCoreApplication::translate("SettingsSaveFailure",
+                                                              "The settings file %1 could not be read: %2")
+                                : QCoreApplication::translate("SettingsSaveFailure",
+                                                              "The settings could not be saved to %1: %2"))
+                        .arg(l.paths.first(), reason);
+        else
+            text << (l.code < 0 ? QCoreApplication::translate("SettingsSaveFailure",
+                                                              "The settings files %1 in %2 could not be read: %3")
+                                : QCoreApplication::translate("SettingsSaveFailure",
+                                                              "The settings could not be saved to %1 in %2: %3"))
+                        .arg(NameList(l.names), l.folder, reason);
+    }
+    if (kept == SettingsKept::UntilExit) {
+        if (unsaved)
+            text << QCoreApplication::translate("SettingsSaveFailure", "The settings are kept until the program ends.");
+        if (unread)
+            text << QCoreApplication::translate("SettingsSaveFailure",
+                                                "The built-in settings are used until the program ends.");
+    }
+    QMessageBox::warning(parent, QCoreApplication::translate("SettingsSaveFailure", "Warning"),
+                         text.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 }  // namespace
 
 void ShowSettingsSaveFailure(QWidget* parent, int32_t error, const std::wstring& file, SettingsKept kept) {
-    const QString reason = QString::fromStdWString(JSettings::errorText(error < 0 ? -error : error));
-    const QString path = QString::fromStdWString(file);
-    QString text =
-        error < 0
-            ? QCoreApplication::translate("SettingsSaveFailure", "The settings file %1 could not be read: %2")
-                  .arg(path, reason)
-            : QCoreApplication::translate("SettingsSaveFailure", "The settings could not be saved to %1: %2")
-                  .arg(path, reason);
-    if (kept == SettingsKept::UntilExit)
-        text += QLatin1Char('\n') +
-                (error < 0 ? QCoreApplication::translate("SettingsSaveFailure",
-                                                         "The built-in settings are used until the program ends.")
-                           : QCoreApplication::translate("SettingsSaveFailure",
-                                                         "The settings are kept until the program ends."));
-    QMessageBox::warning(parent, QCoreApplication::translate("SettingsSaveFailure", "Warning"), text,
-                         QMessageBox::Ok);
+    ShowFailures(parent, {{error, file}}, kept);
 }
 
 void ShowServerKeptAsNew(QWidget* parent) {
@@ -62,25 +103,41 @@ void ShowServerKeptAsNew(QWidget* parent) {
 }
 
 void NoteSettingsFailure(int32_t code, const std::wstring& file) {
-    const std::lock_guard<std::mutex> hold(g_pendingMutex);
-    if (code == 0 || g_pendingFailure != 0) return;
-    g_pendingFailure = code;
-    g_pendingFile = file;
+    if (code == 0) return;
+    const std::lock_guard<std::mutex> hold(g_mutex);
+    if (Told(file)) return;
+    for (const Failure& f : g_pending)
+        if (f.file == file) return;
+    g_pending.push_back({code, file});
+}
+
+bool SettingsFailureKnown(const std::wstring& file) {
+    const std::lock_guard<std::mutex> hold(g_mutex);
+    return Told(file) || std::any_of(g_pending.begin(), g_pending.end(),
+                                     [&](const Failure& f) { return f.file == file; });
 }
 
 void ShowPendingSettingsFailure(QWidget* parent) {
-    int32_t code = 0;
-    std::wstring file;
+    std::vector<Failure> failures;
     {
-        const std::lock_guard<std::mutex> hold(g_pendingMutex);
-        code = g_pendingFailure;
-        file = g_pendingFile;
+        const std::lock_guard<std::mutex> hold(g_mutex);
+        failures.swap(g_pending);
+        for (const Failure& f : failures) g_told.push_back(f.file);
     }
-    if (code == 0 || g_failureShown.exchange(true)) return;
     // The readers go on with their built-in defaults.
-    if (FirstTelling(code)) ShowSettingsSaveFailure(parent, code, file, SettingsKept::UntilExit);
+    ShowFailures(parent, failures, SettingsKept::UntilExit);
 }
 
 void ShowSettingsFailureOnce(QWidget* parent, int32_t error, const std::wstring& file) {
-    if (error != 0 && FirstTelling(error)) ShowSettingsSaveFailure(parent, error, file, SettingsKept::UntilExit);
+    if (error == 0) return;
+    {
+        const std::lock_guard<std::mutex> hold(g_mutex);
+        if (Told(file)) return;
+        g_told.push_back(file);
+        // Told now: a failure of the same file noted earlier is not told again.
+        g_pending.erase(std::remove_if(g_pending.begin(), g_pending.end(),
+                                       [&](const Failure& f) { return f.file == file; }),
+                        g_pending.end());
+    }
+    ShowSettingsSaveFailure(parent, error, file, SettingsKept::UntilExit);
 }

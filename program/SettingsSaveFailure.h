@@ -31,17 +31,21 @@ void ShowSettingsSaveFailure(QWidget* parent, int32_t error, const std::wstring&
 // program meanwhile, and that his edit was kept as a new server.
 void ShowServerKeptAsNew(QWidget* parent);
 
-// Remembers the first failure of a reader that could not keep its built-in
-// defaults in its file (a folder that cannot be written, a full disk) or
-// could not read that file. The readers go on with their defaults; the user
-// is told once a run, by ShowPendingSettingsFailure.
+// Notes the failure of a reader that could not keep its built-in defaults
+// in its file (a folder that cannot be written, a full disk, a folder in the
+// file's place) or could not read that file: the first failure of each
+// file, unless that file's failure was told already in this run. The
+// readers go on with their defaults; the user is told by
+// ShowPendingSettingsFailure.
 void NoteSettingsFailure(int32_t code, const std::wstring& file);
-// Shows the failure noted so far, over `parent`, unless one was shown
-// already in this run.
+// True when a failure of `file` was noted or told in this run.
+bool SettingsFailureKnown(const std::wstring& file);
+// Shows the failures noted and not yet told, over `parent`, in one warning
+// that names each file once.
 void ShowPendingSettingsFailure(QWidget* parent);
 // Tells the failure of a save the program makes on its own (the last
-// connection, the Bluetooth devices bound), unless the same failure has
-// been told already in this run: a folder that cannot be written fails
-// every such save for one reason, and the user hears it once.
-// What such a save keeps is kept until the program ends.
+// connection, the Bluetooth devices bound), unless a failure of the same
+// file has been told already in this run (at start, or by an earlier save):
+// each file that cannot be kept is named once. What such a save keeps is
+// kept until the program ends.
 void ShowSettingsFailureOnce(QWidget* parent, int32_t error, const std::wstring& file);

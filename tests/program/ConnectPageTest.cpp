@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -291,51 +292,103 @@ TEST_F(ConnectReadOnlyFolderTest, TheDefaultsAreOfferedAndTheFailureIsToldOnce) 
     ::chmod(configs.c_str(), 0755);
     if (ordinaryuser::CannotRun(got)) GTEST_SKIP() << got;
     const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
-    // The first list the start could not keep is named; its built-in
-    // defaults are used.
-    EXPECT_EQ(got, QStringLiteral("3 255 5 2 | 3 255 5 2 | Warning: The settings could not be saved to %1: %2\nThe "
-                                  "settings are kept until the program ends. | Information: Successfully connected | ")
-                       .arg(path(QStringLiteral("configs/connectmethods.brt")), denied)
+    // Every list the start could not keep is named, each once, and the
+    // folder with its reason once; their built-in defaults are used.
+    EXPECT_EQ(got, QStringLiteral("3 255 5 2 | 3 255 5 2 | Warning: The settings could not be saved to "
+                                  "connectmethods.brt, connectbauds.brt, connectionparams.brt, antennatype.brt, "
+                                  "radiochannels.brt and satelbaudrate.brt in %1: %2\nThe settings are kept until "
+                                  "the program ends. | Information: Successfully connected | ")
+                       .arg(path(QStringLiteral("configs")), denied)
                        .toStdString());
     EXPECT_EQ(QDir(path(QStringLiteral("configs"))).entryList(QDir::Files), before) << "nothing written";
 }
 
 // The program's own settings file, read first at start for the language,
-// with a folder in its place: the window tells it once, in the words a
-// failed save uses, and the program goes on with its built-in settings.
+// and the last connection's, read when the Connection page opens, with a
+// folder in the place of one or both: the window names each of them once, in
+// the words a failed save uses, and the program goes on with its built-in
+// settings. The window made again, and the connection that cannot be
+// remembered, tell nothing more.
 class ConnectSettingsFolderTest : public ConnectPageTest {
 protected:
-    void prepareFolder() override { QDir().mkpath(path(QStringLiteral("configs/config.brt"))); }
+    void prepareFolder() override {
+        for (const char* name : madeFolders()) QDir().mkpath(path(QStringLiteral("configs/") + QLatin1String(name)));
+    }
+    virtual std::vector<const char*> madeFolders() const { return {"config.brt"}; }
+    // What the window tells, as an ordinary user in a settings folder of his
+    // own, so that only the files made folders cannot be kept.
+    std::string run() {
+        EXPECT_EQ(::chmod(folder_.path().toLocal8Bit().constData(), 0755), 0);
+        const std::string configs = path(QStringLiteral("configs")).toStdString();
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(configs.c_str(), ordinaryuser::kNobody, ordinaryuser::kNobody), 0);
+            for (const char* name : madeFolders()) {
+                const std::string made = configs + '/' + name;
+                EXPECT_EQ(::chown(made.c_str(), ordinaryuser::kNobody, ordinaryuser::kNobody), 0) << name;
+            }
+        }
+        // In a process of its own: what a run has told is told once a run.
+        return ordinaryuser::Run([&] {
+            NoPainting noPainting;
+            qApp->installEventFilter(&noPainting);
+            // As the program's start does, before its window.
+            QString name;
+            QString file;
+            GlobalSettings::instance()->language(name, file);
+            openPage();
+            waitFor([&] { return !watcher_.messages.empty(); }, 5000);
+            delete window_;
+            window_ = nullptr;
+            openPage();
+            QTest::qWait(300);
+            sim::SimReceiver receiver;
+            std::string error;
+            if (!receiver.Start(&error)) return "(failed: no receiver: " + error + ")";
+            receiver.RegisterAsCom(1);
+            combo("comboBox_port")->setCurrentIndex(combo("comboBox_port")->findData(1));
+            auto* autoBaud = window_->findChild<QCheckBox*>(QStringLiteral("cbAuto"));
+            if (autoBaud->isChecked()) QTest::mouseClick(autoBaud, Qt::LeftButton);
+            combo("comboBox_baud")->setCurrentIndex(combo("comboBox_baud")->findData(9600));
+            clickSoftKey(QStringLiteral("Connect"));
+            waitFor([&] { return watcher_.shown(QStringLiteral("Successfully connected")); }, 20000);
+            QTest::qWait(300);
+            QString seen;
+            for (const auto& m : watcher_.messages)
+                seen += m.title + QStringLiteral(": ") + m.text + QStringLiteral(" | ");
+            return seen.toStdString();
+        });
+    }
 };
 
 TEST_F(ConnectSettingsFolderTest, ASettingsFileThatCannotBeReadAtStartIsToldInTheWindowOnce) {
-    ASSERT_EQ(::chmod(folder_.path().toLocal8Bit().constData(), 0755), 0);
-    // In a process of its own: what a run has told is told once a run.
-    const std::string got = ordinaryuser::Run([&] {
-        NoPainting noPainting;
-        qApp->installEventFilter(&noPainting);
-        // As the program's start does, before its window.
-        QString name;
-        QString file;
-        GlobalSettings::instance()->language(name, file);
-        openPage();
-        waitFor([&] { return !watcher_.messages.empty(); }, 5000);
-        // The window made again tells nothing more.
-        delete window_;
-        window_ = nullptr;
-        openPage();
-        QTest::qWait(300);
-        QString seen;
-        for (const auto& m : watcher_.messages) seen += m.title + QStringLiteral(": ") + m.text + QStringLiteral(" | ");
-        return seen.toStdString();
-    });
+    const std::string got = run();
     if (ordinaryuser::CannotRun(got)) GTEST_SKIP() << got;
     EXPECT_EQ(got, QStringLiteral("Warning: The settings could not be saved to %1: %2\nThe settings are kept "
-                                  "until the program ends. | ")
+                                  "until the program ends. | Information: Successfully connected | ")
                        .arg(path(QStringLiteral("configs/config.brt")),
                             QString::fromLocal8Bit(std::strerror(EISDIR)))
                        .toStdString());
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("configs/config.brt"))).isDir()) << "the folder is kept";
+}
+
+class ConnectTwoSettingsFoldersTest : public ConnectSettingsFolderTest {
+protected:
+    std::vector<const char*> madeFolders() const override { return {"config.brt", "connectionparams.brt"}; }
+};
+
+// Both files made folders: the window names both, each once, and not the
+// last connection's again when the connection cannot be remembered.
+TEST_F(ConnectTwoSettingsFoldersTest, EverySettingsFileThatCannotBeKeptIsNamedInTheWindowOnce) {
+    const std::string got = run();
+    if (ordinaryuser::CannotRun(got)) GTEST_SKIP() << got;
+    EXPECT_EQ(got, QStringLiteral("Warning: The settings could not be saved to config.brt and connectionparams.brt "
+                                  "in %1: %2\nThe settings are kept until the program ends. | Information: "
+                                  "Successfully connected | ")
+                       .arg(path(QStringLiteral("configs")), QString::fromLocal8Bit(std::strerror(EISDIR)))
+                       .toStdString());
+    for (const char* name : madeFolders())
+        EXPECT_TRUE(QFileInfo(path(QStringLiteral("configs/") + QLatin1String(name))).isDir())
+            << name << ": the folder is kept";
 }
 
 }  // namespace
