@@ -531,12 +531,6 @@ is beyond %1!</translation>
         <translation>Set asks before it writes an empty User Name or Password.</translation>
     </message>
     <message>
-        <source>The receiver did not report its NTRIP login. Set writes Source, User Name and Password as shown, empty fields too.
-Set them?</source>
-        <translation>The receiver did not report its NTRIP login. Set writes Source, User Name and Password as shown, empty fields too.
-Set them?</translation>
-    </message>
-    <message>
         <source>They are left empty. Set needs Source entered for Ntrip Client.</source>
         <translation>They are left empty. Set needs Source entered for Ntrip Client.</translation>
     </message>
@@ -551,6 +545,16 @@ Set them?</translation>
     <message>
         <source>They are left empty. Set needs %1 entered, and Source for Ntrip Client; the others are not set unless you enter them.</source>
         <translation>They are left empty. Set needs %1 entered, and Source for Ntrip Client; the others are not set unless you enter them.</translation>
+    </message>
+    <message>
+        <source>The receiver did not report its automatic login, which this form does not show; Set leaves it as the receiver holds it.</source>
+        <translation>The receiver did not report its automatic login, which this form does not show; Set leaves it as the receiver holds it.</translation>
+    </message>
+    <message>
+        <source>The receiver did not report its NTRIP login. Set writes %1 as shown, empty fields too.
+Set them?</source>
+        <translation>The receiver did not report its NTRIP login. Set writes %1 as shown, empty fields too.
+Set them?</translation>
     </message>
 </context>
 <context>
@@ -1427,6 +1431,18 @@ They are left empty and are not set unless you enter them.</translation>
     <message>
         <source>The settings are kept until the program ends.</source>
         <translation>The settings are kept until the program ends.</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>The settings files %1 in %2 could not be read: %3</source>
+        <translation>The settings files %1 in %2 could not be read: %3</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to %1 in %2: %3</source>
+        <translation>The settings could not be saved to %1 in %2: %3</translation>
     </message>
 </context>
 <context>
