@@ -156,7 +156,7 @@ TEST_F(FolderOwnerAccessTest, FindsTheWeakestWhoMayChangeThePath) {
 // A write right given by an access-control list counts as the mode bits
 // do: each user and group the list names, and the owning group's entry, as
 // far as the list's mask lets them write. A folder's default list gives no
-// one a right on the folder, but on what is made in it.
+// one a right on the folder, nor on what the program makes in it.
 TEST_F(FolderOwnerAccessTest, AWriteRightAListGivesCountsAsTheModeBitsDo) {
     using Kind = platform::PathControl::Kind;
     const std::string his = std::to_string(kHis), team = std::to_string(kSharedGroup);
@@ -176,9 +176,10 @@ TEST_F(FolderOwnerAccessTest, AWriteRightAListGivesCountsAsTheModeBitsDo) {
         // A right to read is no right to change.
         {"readonly", "-m u:" + his + ":r-x", "readonly/x", Kind::RootAlone, 0},
         // A default list alone: the folder and what is there already are
-        // root's alone; what is made there would be his to change.
+        // root's alone, and so is what is made there: the program's own
+        // modes let the list give no one a write right on it.
         {"default", "-d -m u:" + his + ":rwx", "default/there/x", Kind::RootAlone, 0},
-        {"default", "", "default/made", Kind::User, kHis},
+        {"default", "", "default/made", Kind::RootAlone, 0},
         // On a level deeper down, the list counts all the same.
         {"deeper", "", "deeper/sub/x", Kind::User, kHis},
     };
