@@ -148,13 +148,6 @@ std::string ReadNamesLeftToTheWork(const std::string& folder) {
     });
 }
 
-// What went wrong, each with in how many rounds, one after the other.
-std::string Tallied(const std::map<std::string, int>& wrong) {
-    std::string all;
-    for (const auto& [what, rounds] : wrong) all += std::to_string(rounds) + " x\n" + what;
-    return all;
-}
-
 // Every temporary entry under `folder`.
 std::string Temporaries(const std::string& folder) {
     return Owned(folder, [](const std::string& relative, const struct stat&) { return InATemporary(relative); });
@@ -187,9 +180,10 @@ bool AwaitFirstStart(const std::string& folder) {
     return FirstStartWritten(folder);
 }
 
-// The program built beside these tests, started by this process (root) on
-// the program folder `folder`, offscreen, with its output dropped.
-pid_t StartProgram(const std::string& folder) {
+// The program built beside these tests, started on the program folder
+// `folder`, offscreen, with its output dropped: by root, or by the user
+// `uid` (in a group of his own number and in `groups`).
+pid_t StartProgram(const std::string& folder, uid_t uid = 0, const std::vector<gid_t>& groups = {}) {
     std::vector<std::string> env;
     const auto replaced = [](const std::string& entry) {
         for (const char* name : {"QT_QPA_PLATFORM=", "BRANTOR_PROGRAM_DIR=", "ASAN_OPTIONS="})
@@ -209,6 +203,9 @@ pid_t StartProgram(const std::string& folder) {
     char* argv[] = {program.data(), nullptr};
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (uid != 0 && (::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) != 0 ||
+                         ::setgid(gid_t(uid)) != 0 || ::setuid(uid) != 0))
+            ::_exit(126);
         const int null = ::open("/dev/null", O_RDWR);
         if (null >= 0) {
             ::dup2(null, 1);
@@ -386,14 +383,30 @@ protected:
         ASSERT_TRUE(SetFacl("-m g:" + std::to_string(kTeam) + ":rwx", prog_)) << "setfacl (Debian's acl package)";
     }
 
-    // Every entry the runs made in the team's program folder is the team's,
-    // the group with the owner's rights; those in `made` (name below the
-    // folder: owner and mode) are there with that owner and mode.
+    // `body` in a fresh program folder of each kind a team's is (byList:
+    // root's 0755 folder with the team's list entry, else root:team 2775),
+    // until one fails outright.
+    void inEachKindOfTeamsFolder(const std::function<void(bool byList)>& body) {
+        for (const bool byList : {false, true}) {
+            SCOPED_TRACE(byList ? "root's 0755 folder with g:team:rwx" : "root:team 2775");
+            moveProgramTo(makeTmpFolder(0755) + "/prog");
+            makeTeamsProgramFolder(byList);
+            if (HasFatalFailure()) return;
+            body(byList);
+            if (HasFatalFailure() || IsSkipped()) return;
+        }
+    }
+
+    // Every entry the runs made in the team's program folder (but a stopped
+    // run's temporaries) is the team's, the group with the owner's rights;
+    // those in `made` (name below the folder: owner, or -1 for any, and
+    // mode) are there with that owner and mode.
     void expectEverythingTheTeams(const std::map<std::string, std::pair<uid_t, mode_t>>& made) {
         std::error_code ec;
         for (auto it = std::filesystem::recursive_directory_iterator(prog_, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             const std::string name = it->path().string().substr(prog_.size());
+            if (InATemporary(name)) continue;
             struct stat st {};
             ASSERT_EQ(::lstat(it->path().c_str(), &st), 0) << name;
             EXPECT_EQ(st.st_gid, kTeam) << name;
@@ -403,7 +416,9 @@ protected:
         for (const auto& [name, expected] : made) {
             struct stat st {};
             ASSERT_EQ(::lstat((prog_ + name).c_str(), &st), 0) << name;
-            EXPECT_EQ(st.st_uid, expected.first) << name;
+            if (expected.first != uid_t(-1)) {
+                EXPECT_EQ(st.st_uid, expected.first) << name;
+            }
             EXPECT_EQ(st.st_mode & 07777, expected.second) << name;
         }
     }
@@ -505,6 +520,30 @@ protected:
         if (temporariesCleared) tell("temporaries left", Temporaries(prog_), "");
         tell("left to the work's identity after the next runs", ReadNamesLeftToTheWork(prog_), "");
         return wrong;
+    }
+
+    // A first work in a fresh team's folder (of the kind `byList`) stopped
+    // by `stopAfter(delay)`, for delays spread in a shuffled order from none
+    // to 5/4 of `whole` (what the work takes when let to end), in at most
+    // `rounds` rounds and `seconds`: what went wrong for the team after the
+    // stops, each with in how many rounds ("" for nothing).
+    std::string stoppedAtEveryStep(bool byList, long whole, int rounds, int seconds, bool temporariesCleared,
+                                   const std::function<void(long)>& stopAfter) {
+        std::map<std::string, int> wrong;  // what went wrong: in how many rounds
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int round = 0;
+        for (; round < rounds && std::chrono::steady_clock::now() < limit; ++round) {
+            makeTeamsProgramFolder(byList);
+            if (HasFatalFailure()) break;
+            stopAfter(whole * 5 / 4 * ((round * 37) % rounds) / rounds);
+            const std::string found = whatGoesWrongForTheTeam(temporariesCleared);
+            if (!found.empty()) ++wrong[found];
+        }
+        std::printf("%s: %d rounds, the whole work %ld\n", byList ? "by list" : "2775", round, whole);
+        std::string all;
+        for (const auto& [what, times] : wrong)
+            all += std::to_string(times) + " of " + std::to_string(round) + ":\n" + what;
+        return all;
     }
 
     std::string base_, prog_, rootOnly_, secret_, rootOnlyBefore_;
@@ -885,29 +924,36 @@ TEST_F(RootInOwnersFolderTest, AFolderAListSharesLeadsRootNowhereTheSharerMayNot
     }
 }
 
-// A team's folder, of either kind, where root and both members take turns:
+// A team's folder, of either kind, first started by the program itself,
+// run by root or by a member, then used by root and both members in turn:
 // each adds a server, saves the connection settings and opens the log, in a
-// run of his own. Root may start first, or a member (his first start makes
-// configs/ and every file). Afterwards root and each member list every
-// server and read the last settings saved, and every entry is the team's,
-// with the group given the owner's rights: a member's save neither takes
-// the team's access away nor gives the file his own group.
+// run of his own. Afterwards root and each member list every server and
+// read the last settings saved, and every entry is the team's, with the
+// group given the owner's rights: a member's run neither takes the team's
+// access away nor gives a file his own group.
 TEST_F(RootInOwnersFolderTest, RootAndEveryMemberShareTheServersAndSettingsOfATeamsFolder) {
     const struct {
         const char* what;
         bool byList;
-        std::vector<uid_t> turns;  // who runs, in order (0: root)
+        uid_t starts;              // whose run of the program makes the folder's files (0: root)
+        std::vector<uid_t> turns;  // who then adds and saves, in order
     } cases[] = {
-        {"root:team 2775, root first", false, {0, kMember, kMate, 0}},
-        {"root's 0755 folder with g:team:rwx, root first", true, {0, kMember, kMate, 0}},
-        {"root:team 2775, a member's first start", false, {kMember, 0, kMate}},
-        {"root's 0755 folder with g:team:rwx, a member's first start", true, {kMember, 0, kMate}},
+        {"root:team 2775, root's first start", false, 0, {0, kMember, kMate, 0}},
+        {"root's 0755 folder with g:team:rwx, root's first start", true, 0, {0, kMember, kMate, 0}},
+        {"root:team 2775, a member's first start", false, kMember, {kMember, 0, kMate}},
+        {"root's 0755 folder with g:team:rwx, a member's first start", true, kMember, {kMember, 0, kMate}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         moveProgramTo(makeTmpFolder(0755) + "/prog");
         makeTeamsProgramFolder(c.byList);
         if (HasFatalFailure()) return;
+        const pid_t program = StartProgram(prog_, c.starts, {kTeam});
+        ASSERT_GT(program, 0);
+        const bool written = AwaitFirstStart(prog_);
+        Interrupt(program);
+        EXPECT_TRUE(written) << "the first start wrote every settings file";
+
         std::string servers;
         int32_t baud = 0;
         for (size_t turn = 0; turn < c.turns.size(); ++turn) {
@@ -920,12 +966,15 @@ TEST_F(RootInOwnersFolderTest, RootAndEveryMemberShareTheServersAndSettingsOfATe
             servers += (servers.empty() ? "" : ",") + name;
         }
         for (const uid_t who : {uid_t(0), kMember, kMate})
-            EXPECT_EQ(as(who, [&] { return readBack(); }), std::to_string(baud) + " done " + servers) << "read by " << who;
-        const uid_t first = c.turns.front(), last = c.turns.back();
-        expectEverythingTheTeams({{"/configs", {first, c.byList ? 0775 : 02775}},
-                                  {"/configs/connectionparams.brt", {last, 0664}},
-                                  {"/configs/netserver.brt", {last, 0660}},
-                                  {"/log.txt", {first, 0664}}});
+            EXPECT_EQ(as(who, [&] { return readBack(); }), std::to_string(baud) + " done " + servers)
+                << "read by " << who;
+        const uid_t last = c.turns.back();
+        std::map<std::string, std::pair<uid_t, mode_t>> made = {{"/configs", {c.starts, c.byList ? 0775 : 02775}},
+                                                                 {"/configs/netserver.brt", {last, 0660}},
+                                                                 {"/log.txt", {uid_t(-1), 0664}}};
+        for (const char* name : kFirstStartFiles) made[std::string("/configs/") + name] = {c.starts, 0664};
+        made["/configs/connectionparams.brt"] = {last, 0664};
+        expectEverythingTheTeams(made);
     }
 }
 
@@ -935,29 +984,14 @@ TEST_F(RootInOwnersFolderTest, RootAndEveryMemberShareTheServersAndSettingsOfATe
 // nothing under a name the program reads is left to the work's identity,
 // and the member's next save and root's go on.
 TEST_F(RootInOwnersFolderTest, RootsFirstSaveKilledAtAnyStepLeavesTheTeamsFolderToTheTeam) {
-    for (const bool byList : {false, true}) {
-        SCOPED_TRACE(byList ? "root's 0755 folder with g:team:rwx" : "root:team 2775");
-        moveProgramTo(makeTmpFolder(0755) + "/prog");
-        makeTeamsProgramFolder(byList);
-        if (HasFatalFailure()) return;
+    inEachKindOfTeamsFolder([&](bool byList) {
         // How long the work takes whole, so that the kills spread over it.
         const long wholeUs = firstWorkKilledAfter(-1);
         EXPECT_EQ(whatGoesWrongForTheTeam(true), "") << "after a work that ended";
-        std::map<std::string, int> wrong;  // what went wrong: in how many rounds
-        constexpr int kRounds = 60;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        int round = 0;
-        for (; round < kRounds && std::chrono::steady_clock::now() < limit; ++round) {
-            makeTeamsProgramFolder(byList);
-            if (HasFatalFailure()) return;
-            // Spread in a shuffled order over 0 .. 5/4 of the whole.
-            firstWorkKilledAfter(wholeUs * 5 / 4 * ((round * 37) % kRounds) / kRounds);
-            const std::string found = whatGoesWrongForTheTeam(true);
-            if (!found.empty()) ++wrong[found];
-        }
-        EXPECT_EQ(Tallied(wrong), "") << "of " << round << " rounds";
-        std::printf("%s: %d rounds, the whole work %ld us\n", byList ? "by list" : "2775", round, wholeUs);
-    }
+        EXPECT_EQ(stoppedAtEveryStep(byList, wholeUs, 60, 10, true,
+                                     [&](long delayUs) { firstWorkKilledAfter(delayUs); }),
+                  "");
+    });
 }
 
 // The program itself, started as root on a fresh team's folder and stopped
@@ -965,51 +999,34 @@ TEST_F(RootInOwnersFolderTest, RootsFirstSaveKilledAtAnyStepLeavesTheTeamsFolder
 // first start, in a bounded loop: nothing under a name the program reads is
 // left to the work's identity, and the member's next save and root's go on.
 TEST_F(RootInOwnersFolderTest, TheProgramsFirstStartStoppedByCtrlCLeavesTheTeamsFolderToTheTeam) {
-    for (const bool byList : {false, true}) {
-        SCOPED_TRACE(byList ? "root's 0755 folder with g:team:rwx" : "root:team 2775");
-        moveProgramTo(makeTmpFolder(0755) + "/prog");
-        makeTeamsProgramFolder(byList);
-        if (HasFatalFailure()) return;
+    inEachKindOfTeamsFolder([&](bool byList) {
         // How long the first start takes to write every settings file.
         const auto start = std::chrono::steady_clock::now();
         const pid_t whole = StartProgram(prog_);
         ASSERT_GT(whole, 0);
         const bool written = AwaitFirstStart(prog_);
-        const long wholeMs =
-            long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        const long wholeMs = long(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
         Interrupt(whole);
         ASSERT_TRUE(written) << "the first start wrote every settings file in " << wholeMs << " ms";
         EXPECT_EQ(whatGoesWrongForTheTeam(false), "") << "after a first start that ended";
 
-        std::map<std::string, int> wrong;  // what went wrong: in how many starts
-        constexpr int kRounds = 30;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-        int round = 0;
-        for (; round < kRounds && std::chrono::steady_clock::now() < limit; ++round) {
-            makeTeamsProgramFolder(byList);
-            if (HasFatalFailure()) return;
-            const pid_t program = StartProgram(prog_);
-            ASSERT_GT(program, 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(wholeMs * 5 / 4 * ((round * 7) % kRounds) / kRounds));
-            Interrupt(program);
-            const std::string found = whatGoesWrongForTheTeam(false);
-            if (!found.empty()) ++wrong[found];
-        }
-        EXPECT_EQ(Tallied(wrong), "") << "of " << round << " starts";
-        std::printf("%s: %d starts stopped, a whole first start %ld ms\n", byList ? "by list" : "2775", round,
-                    wholeMs);
-    }
+        EXPECT_EQ(stoppedAtEveryStep(byList, wholeMs, 30, 40, false,
+                                     [&](long delayMs) {
+                                         const pid_t program = StartProgram(prog_);
+                                         ASSERT_GT(program, 0);
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                                         Interrupt(program);
+                                     }),
+                  "");
+    });
 }
 
 // A team's configs/ whose default list names a user outside the team: after
 // root's saves and adds there he reads no server (nor its caster login) and
 // changes no setting, and root reads back what it saved.
 TEST_F(RootInOwnersFolderTest, AnOutsiderATeamsDefaultListNamesReadsNoServerAndChangesNoSetting) {
-    for (const bool byList : {false, true}) {
-        SCOPED_TRACE(byList ? "root's 0755 folder with g:team:rwx" : "root:team 2775");
-        moveProgramTo(makeTmpFolder(0755) + "/prog");
-        makeTeamsProgramFolder(byList);
-        if (HasFatalFailure()) return;
+    inEachKindOfTeamsFolder([&](bool) {
         ASSERT_EQ(saveSettings(9600), "done");
         ASSERT_TRUE(SetFacl("-m d:u:" + std::to_string(kOutsider) + ":rw-", path("configs")))
             << "setfacl (Debian's acl package)";
@@ -1034,7 +1051,7 @@ TEST_F(RootInOwnersFolderTest, AnOutsiderATeamsDefaultListNamesReadsNoServerAndC
         EXPECT_EQ(outsider, "refused refused refused refused");
         EXPECT_EQ(readBack(), "19200 done first,second");
         EXPECT_EQ(as(kMember, [&] { return readBack(); }), "19200 done first,second") << "the team still reads both";
-    }
+    });
 }
 
 // Root's own 0755 install whose default list alone names a user, a group or
@@ -1066,8 +1083,9 @@ TEST_F(RootInOwnersFolderTest, ADefaultListAloneOnRootsInstallLeavesRootsWorkToR
         EXPECT_TRUE(written) << "the program's first start as root wrote every settings file";
         EXPECT_EQ(saveSettings(19200) + " " + addServer("roots") + " " + act(Act::Log), "done done done");
         EXPECT_EQ(readBack(), "19200 done roots");
-        EXPECT_EQ(Owned(prog_, [](const std::string&, const struct stat& st) { return st.st_uid != 0 || st.st_gid != 0; }),
-                  "")
+        EXPECT_EQ(
+            Owned(prog_, [](const std::string&, const struct stat& st) { return st.st_uid != 0 || st.st_gid != 0; }),
+            "")
             << "root's and its group's alone";
 
         std::vector<std::string> made;
@@ -1083,9 +1101,8 @@ TEST_F(RootInOwnersFolderTest, ADefaultListAloneOnRootsInstallLeavesRootsWorkToR
                     struct stat st {};
                     if (::lstat(entry.c_str(), &st) != 0) continue;
                     const std::string target = S_ISDIR(st.st_mode) ? entry + "/his" : entry;
-                    const int fd = ::open(target.c_str(),
-                                          O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (S_ISDIR(st.st_mode) ? O_CREAT | O_EXCL : 0),
-                                          0600);
+                    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (S_ISDIR(st.st_mode) ? O_CREAT | O_EXCL : 0);
+                    const int fd = ::open(target.c_str(), flags, 0600);
                     if (fd >= 0) {
                         ::close(fd);
                         found += target.substr(prog_.size()) + "\n";
