@@ -159,6 +159,7 @@ TEST_F(FolderOwnerAccessTest, FindsTheWeakestWhoMayChangeThePath) {
 // one a right on the folder, but on what is made in it.
 TEST_F(FolderOwnerAccessTest, AWriteRightAListGivesCountsAsTheModeBitsDo) {
     using Kind = platform::PathControl::Kind;
+    const mode_t umask = ::umask(022);
     const std::string his = std::to_string(kHis), team = std::to_string(kSharedGroup);
     const struct {
         const char* folder;  // root's, 0755, in the root-only folder's stead
@@ -176,9 +177,11 @@ TEST_F(FolderOwnerAccessTest, AWriteRightAListGivesCountsAsTheModeBitsDo) {
         // A right to read is no right to change.
         {"readonly", "-m u:" + his + ":r-x", "readonly/x", Kind::RootAlone, 0},
         // A default list alone: the folder and what is there already are
-        // root's alone; what is made there would be his to change.
+        // root's alone, and so is what is made there, made with no group
+        // write under the umask (022 here) and so with a mask that lets
+        // no one the list names write.
         {"default", "-d -m u:" + his + ":rwx", "default/there/x", Kind::RootAlone, 0},
-        {"default", "", "default/made", Kind::User, kHis},
+        {"default", "", "default/made", Kind::RootAlone, 0},
         // On a level deeper down, the list counts all the same.
         {"deeper", "", "deeper/sub/x", Kind::User, kHis},
     };
@@ -206,6 +209,13 @@ TEST_F(FolderOwnerAccessTest, AWriteRightAListGivesCountsAsTheModeBitsDo) {
         }
         EXPECT_EQ(control.reason.empty(), c.kind == Kind::RootAlone) << control.reason;
     }
+    // Under a umask that lets the group write what is made, the default
+    // list's user could write what would be made there: it counts.
+    ::umask(002);
+    const platform::PathControl widened = WhoMayChange(path("default/made"));
+    ::umask(umask);
+    EXPECT_EQ(int(widened.kind), int(Kind::User)) << widened.reason;
+    EXPECT_EQ(widened.uid, kHis);
     // The user a list names works in his own group, never in the group of
     // the level that names him (root's here); one the database does not
     // know has none.
@@ -293,15 +303,20 @@ TEST_F(FolderOwnerAccessTest, ActsAsAGroupAloneOrAsAnyoneAndHandsWhatItMakesToRo
 
             const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
             ASSERT_GE(fd, 0);
-            EXPECT_TRUE(platform::HandOverWhenDone(fd));
-            EXPECT_TRUE(platform::HandOverWhenDone(fd)) << "handed in twice, taken once";
+            EXPECT_EQ(OwnerOf(file).uid, noOne) << "the work's own until it is handed over";
+            EXPECT_TRUE(platform::HandOver(fd));
+            EXPECT_TRUE(platform::HandOver(fd)) << "handed in twice, taken once";
             ::close(fd);
             ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
             const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
             ASSERT_GE(dir, 0);
-            EXPECT_TRUE(platform::HandOverWhenDone(dir));
+            EXPECT_TRUE(platform::HandOver(dir));
             ::close(dir);
-            EXPECT_EQ(OwnerOf(file).uid, noOne) << "the work's own while it lasts";
+            // Given away at once, and the work goes on as it was done.
+            EXPECT_EQ(OwnerOf(file).uid, uid_t(0));
+            EXPECT_EQ(FsUid(), noOne);
+            EXPECT_EQ(FsGid(), c.gid);
+            EXPECT_EQ(Groups(), c.groups);
         }
         EXPECT_EQ(FsUid(), uid_t(0));
         struct stat st {};
@@ -320,11 +335,11 @@ TEST_F(FolderOwnerAccessTest, ActsAsAGroupAloneOrAsAnyoneAndHandsWhatItMakesToRo
         const FolderOwnerAccess access(path("his/x"));
         const int fd = ::open(path("his/made").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
-        EXPECT_FALSE(platform::HandOverWhenDone(fd));
+        EXPECT_FALSE(platform::HandOver(fd));
         ::close(fd);
     }
     EXPECT_EQ(OwnerOf(path("his/made")).uid, kHis);
-    EXPECT_FALSE(platform::HandOverWhenDone(0));
+    EXPECT_FALSE(platform::HandOver(0));
 }
 
 // What the work hands over is given away only while it is still what the
@@ -338,7 +353,7 @@ TEST_F(FolderOwnerAccessTest, HandsOverOnlyWhatTheWorkItselfMade) {
         ASSERT_TRUE(access.actsAsOwner());
         const int dir = ::open(path("shared/members").c_str(), O_RDONLY | O_DIRECTORY | O_PATH);
         ASSERT_GE(dir, 0);
-        EXPECT_TRUE(platform::HandOverWhenDone(dir));
+        EXPECT_FALSE(platform::HandOver(dir));
         ::close(dir);
     }
     struct stat st {};
@@ -426,7 +441,7 @@ TEST_F(FolderOwnerAccessTest, AUserWorksInHisFoldersGroupOnlyWhereHeIsInIt) {
         EXPECT_EQ(errno, EACCES);
         const int fd = ::open(path("nobodys/made").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
-        EXPECT_TRUE(platform::HandOverWhenDone(fd));
+        EXPECT_TRUE(platform::HandOver(fd));
         ::close(fd);
     }
     const Owner made = OwnerOf(path("nobodys/made"));
