@@ -349,14 +349,11 @@ Found Walk(const std::string& path, bool withEntry) {
             const int error = errno;
             if (error == ENOENT) {
                 // Whoever may write the folder may make what is missing. A
-                // default list names whom it gives what is made there, but
-                // only as far as the mode it is made with lets anyone but
-                // its owner write (the mode's group bits are the list's
-                // mask): with the modes this process makes entries with, and
-                // SetMode, which never raises a named entry, that is no one.
+                // default list gives the users and groups it names nothing
+                // of what this process makes: it is made with no write for
+                // the group (the list's mask) and given its mode by
+                // SetMode, which never raises a named entry.
                 found.writers(folder.writers, folder.name);
-                if (S_ISDIR(folder.st.st_mode) && (CreationMode(0777) & (S_IWGRP | S_IWOTH)) != 0)
-                    found.writers(ListWriters(folder.fd, folder.st, ACL_TYPE_DEFAULT), "what is made in " + folder.name);
             } else {
                 found.everyone(here + " cannot be looked at");
             }

@@ -15,10 +15,9 @@ namespace platform {
 // access-control list (each user and group it names, and the owning
 // group's entry, as far as its mask lets them write). In a folder with the
 // sticky bit an entry that is there counts with its owner, and one that is
-// missing with whoever may write the folder, since he may make it. A
-// folder's default list counts for what is missing only where the mode
-// this process makes entries with (CreationMode) lets the group or others
-// write: the mode's group bits are the new entry's mask.
+// missing with whoever may write the folder, since he may make it; a
+// folder's default list does not count, since what this process makes
+// (MakeTemporary) gives the users and groups such a list names no write.
 // A level that cannot be looked at, or whose rights cannot be read in full,
 // counts with anyone.
 struct PLATFORM_API PathControl {
@@ -60,11 +59,9 @@ PLATFORM_API uid_t NoOneId();
 // make.
 PLATFORM_API bool HandOver(int fd);
 
-// `mode` as this process makes an entry with it: less the umask. An entry
-// is made with the mode this gives, never with the wider one a folder's
-// default access-control list would let through, so that a default list
-// gives the users and groups it names no more than the umask lets the
-// group have.
+// `mode` less the process's umask, read without changing it: the mode an
+// entry is to have, which a folder's default access-control list would
+// otherwise put in the umask's place.
 PLATFORM_API mode_t CreationMode(mode_t mode);
 
 // Sets the mode of what `fd` holds as fchmod does. On an entry with an

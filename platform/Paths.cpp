@@ -95,7 +95,7 @@ int MakeTemporary(const std::string& target, mode_t mode, int flags, std::string
         made = target + "." + std::to_string(::getpid()) + "-" + std::to_string(tag) + kTemporaryTail;
         int fd = -1;
         if (folder) {
-            if (::mkdir(made.c_str(), mode) != 0) {
+            if (::mkdir(made.c_str(), mode & ~mode_t(S_IWGRP | S_IWOTH)) != 0) {
                 if (errno == EEXIST) continue;
                 return -1;
             }
@@ -107,7 +107,7 @@ int MakeTemporary(const std::string& target, mode_t mode, int flags, std::string
                 return -1;
             }
         } else {
-            fd = ::open(made.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            fd = ::open(made.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & ~mode_t(S_IWGRP | S_IWOTH));
             if (fd < 0) {
                 if (errno == EEXIST) continue;
                 return -1;
@@ -116,7 +116,21 @@ int MakeTemporary(const std::string& target, mode_t mode, int flags, std::string
         // Another run's clean-up may have taken it between make and lock:
         // then it is gone, and another name is tried.
         struct stat st {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            // Made with no write for the group or others, so that a folder's
+            // default list, whose mask that makes, gives the users and groups
+            // it names none; the mode asked for comes after, without raising
+            // them (a set-group-id bit the folder passed on is kept).
+            if ((mode & (S_IWGRP | S_IWOTH)) == 0 || SetMode(fd, (st.st_mode & 07000) | mode) == 0) return fd;
+            const int error = errno;
+            ::close(fd);
+            if (folder)
+                ::rmdir(made.c_str());
+            else
+                ::unlink(made.c_str());
+            errno = error;
+            return -1;
+        }
         ::close(fd);
     }
     errno = EEXIST;

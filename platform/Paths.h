@@ -43,10 +43,12 @@ PLATFORM_API int CreateFolders(const std::string& folder);
 PLATFORM_API int GiveToFolderOwner(int fd, const std::string& folder, bool fresh = true);
 
 // Makes a file (or with O_DIRECTORY in `flags`, a folder) under a name of
-// its own beside `target`, "<target>.<process>-<number>.tmp", with `mode`,
-// opened with `flags` (a folder read-only) and locked until the handle is
-// closed: one that nobody holds was left by a run that stopped. The
-// handle, with the name in `made`; -1 with errno when nothing was made.
+// its own beside `target`, "<target>.<process>-<number>.tmp", with `mode`
+// (see CreationMode), opened with `flags` (a folder read-only) and locked
+// until the handle is closed: one that nobody holds was left by a run that
+// stopped. A default access-control list of the folder gives the users and
+// groups it names no write to it. The handle, with the name in `made`; -1
+// with errno when nothing was made.
 PLATFORM_API int MakeTemporary(const std::string& target, mode_t mode, int flags, std::string& made);
 
 // Takes away what runs that stopped left beside `target` under temporary

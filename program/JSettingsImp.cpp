@@ -485,7 +485,7 @@ bool KeepBackup(const std::string& target, bool ownerOnly) {
     for (int attempt = 0; attempt < kTries && fd < 0; ++attempt) {
         if (::unlink(bak.c_str()) != 0 && errno != ENOENT) return false;
         fd = ::open(bak.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    ownerOnly ? 0600 : platform::CreationMode(0666));
+                    ownerOnly ? 0600 : platform::CreationMode(0666) & ~mode_t(S_IWGRP | S_IWOTH));
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;

@@ -159,7 +159,6 @@ TEST_F(FolderOwnerAccessTest, FindsTheWeakestWhoMayChangeThePath) {
 // one a right on the folder, but on what is made in it.
 TEST_F(FolderOwnerAccessTest, AWriteRightAListGivesCountsAsTheModeBitsDo) {
     using Kind = platform::PathControl::Kind;
-    const mode_t umask = ::umask(022);
     const std::string his = std::to_string(kHis), team = std::to_string(kSharedGroup);
     const struct {
         const char* folder;  // root's, 0755, in the root-only folder's stead
@@ -177,9 +176,8 @@ TEST_F(FolderOwnerAccessTest, AWriteRightAListGivesCountsAsTheModeBitsDo) {
         // A right to read is no right to change.
         {"readonly", "-m u:" + his + ":r-x", "readonly/x", Kind::RootAlone, 0},
         // A default list alone: the folder and what is there already are
-        // root's alone, and so is what is made there, made with no group
-        // write under the umask (022 here) and so with a mask that lets
-        // no one the list names write.
+        // root's alone, and so is what is made there, which the program
+        // makes with no write for anyone the list names.
         {"default", "-d -m u:" + his + ":rwx", "default/there/x", Kind::RootAlone, 0},
         {"default", "", "default/made", Kind::RootAlone, 0},
         // On a level deeper down, the list counts all the same.
@@ -209,13 +207,6 @@ TEST_F(FolderOwnerAccessTest, AWriteRightAListGivesCountsAsTheModeBitsDo) {
         }
         EXPECT_EQ(control.reason.empty(), c.kind == Kind::RootAlone) << control.reason;
     }
-    // Under a umask that lets the group write what is made, the default
-    // list's user could write what would be made there: it counts.
-    ::umask(002);
-    const platform::PathControl widened = WhoMayChange(path("default/made"));
-    ::umask(umask);
-    EXPECT_EQ(int(widened.kind), int(Kind::User)) << widened.reason;
-    EXPECT_EQ(widened.uid, kHis);
     // The user a list names works in his own group, never in the group of
     // the level that names him (root's here); one the database does not
     // know has none.
