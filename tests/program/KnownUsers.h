@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 

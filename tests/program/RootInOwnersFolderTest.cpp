@@ -9,6 +9,7 @@
 #include "program/AppLogger.h"
 #include "program/ConfigFiles.h"
 #include "program/ServerStore.h"
+#include "tests/program/KnownUsers.h"
 #include "tests/program/OrdinaryUser.h"
 
 #include "platform/FolderOwnerAccess.h"
@@ -99,8 +100,15 @@ std::string Describe(const std::string& folder) {
     return out;
 }
 
+std::string ToOctal(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode));
+    return text;
+}
+
 // Every entry under `folder` (links not followed) that `picked` takes (by
-// its name below the folder and what lstat says), with its owner and group.
+// its name below the folder and what lstat says), with its owner, group
+// and mode.
 std::string Owned(const std::string& folder,
                   const std::function<bool(const std::string&, const struct stat&)>& picked) {
     std::string found;
@@ -110,7 +118,8 @@ std::string Owned(const std::string& folder,
         struct stat st {};
         const std::string p = it->path().string();
         if (::lstat(p.c_str(), &st) == 0 && picked(p.substr(folder.size()), st))
-            found += p.substr(folder.size()) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + "\n";
+            found += p.substr(folder.size()) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+                     ToOctal(st.st_mode & 07777) + "\n";
     }
     return found;
 }
@@ -247,6 +256,14 @@ protected:
             GTEST_SKIP() << "a run as root in another user's folder needs root, and a user for the folder";
         // The modes below are those the program makes under the usual umask.
         umask_ = ::umask(022);
+        // The team's members are known to the user database as members, as
+        // they would be on a real system; the folder's owner stays unknown.
+        static const std::string known = knownusers::Add(
+            {{"brantor-member", kMember, gid_t(kMember)},
+             {"brantor-mate", kMate, gid_t(kMate)},
+             {"brantor-outsider", kOutsider, gid_t(kOutsider)}},
+            {{"brantor-team", kTeam, {"brantor-member", "brantor-mate"}}});
+        if (!known.empty()) GTEST_SKIP() << "the team's members unknown to the user database: " << known;
         // /tmp/brantor-base-*/prog: both his, so that he may swap the
         // program folder itself.
         char base[] = "/tmp/brantor-base-XXXXXX";
@@ -962,7 +979,8 @@ TEST_F(RootInOwnersFolderTest, RootAndEveryMemberShareTheServersAndSettingsOfATe
             const std::string done =
                 as(c.turns[turn], [&] { return addServer(name) + " " + saveSettings(baud) + " " + act(Act::Log); });
             if (ordinaryuser::CannotRun(done)) GTEST_SKIP() << done;
-            EXPECT_EQ(done, "done done done") << "turn " << turn << " by " << c.turns[turn];
+            EXPECT_EQ(done, "done done done") << "turn " << turn << " by " << c.turns[turn] << ", after\n"
+                                              << Owned(prog_, [](const std::string&, const struct stat&) { return true; });
             servers += (servers.empty() ? "" : ",") + name;
         }
         for (const uid_t who : {uid_t(0), kMember, kMate})
@@ -1030,7 +1048,9 @@ TEST_F(RootInOwnersFolderTest, AnOutsiderATeamsDefaultListNamesReadsNoServerAndC
         ASSERT_EQ(saveSettings(9600), "done");
         ASSERT_TRUE(SetFacl("-m d:u:" + std::to_string(kOutsider) + ":rw-", path("configs")))
             << "setfacl (Debian's acl package)";
-        EXPECT_EQ(addServer("first") + " " + addServer("second") + " " + saveSettings(19200), "done done done");
+        EXPECT_EQ(addServer("first"), "done");
+        EXPECT_EQ(addServer("second"), "done");
+        EXPECT_EQ(saveSettings(19200), "done");
 
         const std::string servers = path("configs/netserver.brt"), params = path("configs/connectionparams.brt");
         const auto opened = [](const std::string& file, int flags) -> std::string {
@@ -1043,8 +1063,10 @@ TEST_F(RootInOwnersFolderTest, AnOutsiderATeamsDefaultListNamesReadsNoServerAndC
         };
         const std::string outsider = ordinaryuser::Run(
             [&] {
-                return opened(servers, O_RDONLY) + " " + opened(params, O_WRONLY) + " " + act(Act::List) + " " +
-                       saveSettings(1200);
+                std::string tried = opened(servers, O_RDONLY);
+                tried += " " + opened(params, O_WRONLY);
+                tried += " " + act(Act::List);
+                return tried + " " + saveSettings(1200);
             },
             60000, {}, kOutsider);
         if (ordinaryuser::CannotRun(outsider)) GTEST_SKIP() << outsider;
