@@ -33,6 +33,7 @@
 #include <functional>
 #include <grp.h>
 #include <map>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
@@ -258,7 +259,11 @@ protected:
         umask_ = ::umask(022);
         // The team's members are known to the user database as members, as
         // they would be on a real system; the folder's owner stays unknown.
-        static const std::string known = knownusers::Add(
+        // Only while the case lasts: the process then goes back to the
+        // mount namespace it was in, where other cases' numbers stay unknown.
+        namespace_ = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(namespace_, 0);
+        const std::string known = knownusers::Add(
             {{"brantor-member", kMember, gid_t(kMember)},
              {"brantor-mate", kMate, gid_t(kMate)},
              {"brantor-outsider", kOutsider, gid_t(kOutsider)}},
@@ -294,6 +299,10 @@ protected:
         ASSERT_EQ(::chmod(secret_.c_str(), 0640), 0);
     }
     void TearDown() override {
+        if (namespace_ >= 0) {
+            EXPECT_EQ(::setns(namespace_, CLONE_NEWNS), 0) << "back to the process's own mount namespace";
+            ::close(namespace_);
+        }
         ::umask(umask_);
         platform::SetProgramFolder(std::string());
         if (!base_.empty()) std::filesystem::remove_all(base_);
@@ -566,6 +575,7 @@ protected:
     std::string base_, prog_, rootOnly_, secret_, rootOnlyBefore_;
     std::vector<std::string> others_;
     mode_t umask_ = 022;
+    int namespace_ = -1;
 };
 
 // Each link of his in place before root's act. Root's acts go on as his
