@@ -158,6 +158,15 @@ std::string ReadNamesLeftToTheWork(const std::string& folder) {
     });
 }
 
+// Every entry under `folder`, under a name the program reads, that is not
+// yet the team's with the group given the owner's rights.
+std::string NotYetTheTeams(const std::string& folder) {
+    return Owned(folder, [](const std::string& relative, const struct stat& st) {
+        return !InATemporary(relative) &&
+               (st.st_gid != kTeam || (st.st_mode & S_IRWXG) >> 3 != (st.st_mode & S_IRWXU) >> 6);
+    });
+}
+
 // Every temporary entry under `folder`.
 std::string Temporaries(const std::string& folder) {
     return Owned(folder, [](const std::string& relative, const struct stat&) { return InATemporary(relative); });
@@ -530,15 +539,17 @@ protected:
 
     // After a run stopped in its first work in the team's folder, what the
     // team finds wrong ("" for nothing): an entry under a name the program
-    // reads left to the work's identity, a member's save or add refused, or
-    // root's; and, where `temporariesCleared`, a temporary of the stopped
-    // run's that the next runs' saves did not clear.
+    // reads left to the work's identity or not yet the team's, a member's
+    // save or add refused, or root's; and, where `temporariesCleared`, a
+    // temporary of the stopped run's that the next runs' saves did not
+    // clear.
     std::string whatGoesWrongForTheTeam(bool temporariesCleared) {
         std::string wrong;
         const auto tell = [&](const std::string& what, const std::string& found, const std::string& fine) {
             if (found != fine) wrong += what + ": " + found + "\n";
         };
         tell("left to the work's identity", ReadNamesLeftToTheWork(prog_), "");
+        tell("under its name before it was the team's", NotYetTheTeams(prog_), "");
         tell("the member's next save and add",
              as(kMember, [&] { return saveSettings(4800) + " " + addServer("mates"); }), "done done");
         tell("root's next save, add and log", saveSettings(9600) + " " + addServer("roots") + " " + act(Act::Log),
