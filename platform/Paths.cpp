@@ -141,6 +141,7 @@ void RemoveStaleTemporaries(const std::string& target) {
     const std::string folder = ParentOf(target);
     const size_t slash = target.rfind('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     std::vector<std::string> candidates;
@@ -197,6 +198,11 @@ int CreateFolders(const std::string& folder) {
     // they are made in, and so as his.
     const FolderOwnerAccess access(folder);
     if (access.error() != 0) return access.error();
+    // What a run stopped while making this folder left beside it, whether
+    // or not another run has made it since.
+    std::string named = folder;
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
+    RemoveStaleTemporaries(named);
     // The missing folders, from the innermost out; the walk stops at the
     // first one that is there.
     std::vector<std::string> missing;
@@ -216,7 +222,7 @@ int CreateFolders(const std::string& folder) {
         // through a handle on it (never through a name that might meanwhile
         // lead elsewhere), and only then put under its name: a run stopped
         // midway leaves a temporary folder at most, which the next clears.
-        RemoveStaleTemporaries(*it);
+        if (*it != named) RemoveStaleTemporaries(*it);
         std::string made;
         const int fd = MakeTemporary(*it, CreationMode(0777), O_DIRECTORY, made);
         if (fd < 0) return errno != 0 ? errno : EIO;
@@ -245,10 +251,10 @@ std::FILE* OpenAppendFile(const std::string& path) {
             // There already: opened as it is, and keeps its owner. Else made
             // as a folder is (CreateFolders), so that no log is ever under
             // its name before it has its owner, group and rights.
+            RemoveStaleTemporaries(path);
             for (int attempt = 0; attempt < 5 && fd < 0; ++attempt) {
                 fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
                 if (fd >= 0 || errno != ENOENT) break;
-                RemoveStaleTemporaries(path);
                 std::string made;
                 const int madeFd = MakeTemporary(path, CreationMode(0666), O_RDWR | O_APPEND, made);
                 if (madeFd < 0) break;
