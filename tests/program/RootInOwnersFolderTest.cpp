@@ -26,7 +26,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -437,17 +436,7 @@ protected:
     // those in `made` (name below the folder: owner, or -1 for any, and
     // mode) are there with that owner and mode.
     void expectEverythingTheTeams(const std::map<std::string, std::pair<uid_t, mode_t>>& made) {
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(prog_, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            const std::string name = it->path().string().substr(prog_.size());
-            if (InATemporary(name)) continue;
-            struct stat st {};
-            ASSERT_EQ(::lstat(it->path().c_str(), &st), 0) << name;
-            EXPECT_EQ(st.st_gid, kTeam) << name;
-            EXPECT_EQ((st.st_mode & S_IRWXG) >> 3, (st.st_mode & S_IRWXU) >> 6) << name << ": the team as the owner";
-        }
-        EXPECT_FALSE(ec) << ec.message();
+        EXPECT_EQ(NotYetTheTeams(prog_), "");
         for (const auto& [name, expected] : made) {
             struct stat st {};
             ASSERT_EQ(::lstat((prog_ + name).c_str(), &st), 0) << name;
