@@ -1074,13 +1074,14 @@ TEST_F(RootInOwnersFolderTest, AnOutsiderATeamsDefaultListNamesReadsNoServerAndC
         const std::string outsider = ordinaryuser::Run(
             [&] {
                 std::string tried = opened(servers, O_RDONLY);
+                tried += " " + opened(servers, O_WRONLY);
                 tried += " " + opened(params, O_WRONLY);
                 tried += " " + act(Act::List);
                 return tried + " " + saveSettings(1200);
             },
             60000, {}, kOutsider);
         if (ordinaryuser::CannotRun(outsider)) GTEST_SKIP() << outsider;
-        EXPECT_EQ(outsider, "refused refused refused refused");
+        EXPECT_EQ(outsider, "refused refused refused refused refused");
         EXPECT_EQ(readBack(), "19200 done first,second");
         EXPECT_EQ(as(kMember, [&] { return readBack(); }), "19200 done first,second") << "the team still reads both";
     });
