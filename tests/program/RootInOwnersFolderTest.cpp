@@ -199,9 +199,11 @@ bool AwaitFirstStart(const std::string& folder) {
 }
 
 // The program built beside these tests, started on the program folder
-// `folder`, offscreen, with its output dropped: by root, or by the user
-// `uid` (in a group of his own number and in `groups`).
-pid_t StartProgram(const std::string& folder, uid_t uid = 0, const std::vector<gid_t>& groups = {}) {
+// `folder`, offscreen, with what it writes out going to the file `output`
+// (made anew): by root, or by the user `uid` (in a group of his own number
+// and in `groups`).
+pid_t StartProgram(const std::string& folder, const std::string& output, uid_t uid = 0,
+                   const std::vector<gid_t>& groups = {}) {
     std::vector<std::string> env;
     const auto replaced = [](const std::string& entry) {
         for (const char* name : {"QT_QPA_PLATFORM=", "BRANTOR_PROGRAM_DIR=", "ASAN_OPTIONS="})
@@ -219,19 +221,18 @@ pid_t StartProgram(const std::string& folder, uid_t uid = 0, const std::vector<g
     envp.push_back(nullptr);
     std::string program = BRANTOR_EXECUTABLE;
     char* argv[] = {program.data(), nullptr};
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (uid != 0 && (::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) != 0 ||
                          ::setgid(gid_t(uid)) != 0 || ::setuid(uid) != 0))
             ::_exit(126);
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-        }
+        if (::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(125);
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }
+    ::close(out);
     return pid;
 }
 
@@ -341,6 +342,8 @@ protected:
     }
 
     std::string path(const std::string& relative) const { return prog_ + "/" + relative; }
+    // Where what the program started by a case writes out goes.
+    std::string programOutput() const { return base_ + "/program.out"; }
 
     // A folder or file as his own runs would have made it.
     void makeHis(const std::string& p, bool folder) {
@@ -975,11 +978,12 @@ TEST_F(RootInOwnersFolderTest, RootAndEveryMemberShareTheServersAndSettingsOfATe
         moveProgramTo(makeTmpFolder(0755) + "/prog");
         makeTeamsProgramFolder(c.byList);
         if (HasFatalFailure()) return;
-        const pid_t program = StartProgram(prog_, c.starts, {kTeam});
+        const pid_t program = StartProgram(prog_, programOutput(), c.starts, {kTeam});
         ASSERT_GT(program, 0);
         const bool written = AwaitFirstStart(prog_);
         Interrupt(program);
-        EXPECT_TRUE(written) << "the first start wrote every settings file";
+        EXPECT_TRUE(written) << "the first start wrote every settings file; it said:\n"
+                             << ReadFile(programOutput()) << "and left\n" << Describe(prog_);
 
         std::string servers;
         int32_t baud = 0;
@@ -1022,6 +1026,49 @@ TEST_F(RootInOwnersFolderTest, RootsFirstSaveKilledAtAnyStepLeavesTheTeamsFolder
     });
 }
 
+// What a run stopped in its first save leaves in a team's folder, at each
+// step a temporary goes through before its rename: still the work's own,
+// given to root and the team but not yet with the team's rights, or given
+// its rights. The server list's (owner-only), a settings file's, the log's
+// and configs/'s own. The next runs, a member's save and add and then
+// root's save, add and log, clear every one.
+TEST_F(RootInOwnersFolderTest, StaleTemporariesAStoppedRunLeftAreClearedByTheNextRuns) {
+    const uid_t noOne = platform::NoOneId();
+    const struct {
+        const char* name;  // below the program folder
+        bool folder;
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+    } left[] = {
+        {"configs/netserver.brt.1-1.tmp", false, noOne, kTeam, 0600},
+        {"configs/netserver.brt.1-2.tmp", false, 0, kTeam, 0600},
+        {"configs/netserver.brt.1-3.tmp", false, 0, kTeam, 0660},
+        {"configs/connectionparams.brt.1-1.tmp", false, noOne, kTeam, 0644},
+        {"configs/connectionparams.brt.1-2.tmp", false, 0, kTeam, 0644},
+        {"configs/connectionparams.brt.1-3.tmp", false, 0, kTeam, 0664},
+        {"log.txt.1-1.tmp", false, noOne, kTeam, 0644},
+        {"log.txt.1-2.tmp", false, 0, kTeam, 0664},
+        {"configs.1-1.tmp", true, noOne, kTeam, 02755},
+        {"configs.1-2.tmp", true, 0, kTeam, 02755},
+        {"configs.1-3.tmp", true, 0, kTeam, 02775},
+    };
+    inEachKindOfTeamsFolder([&](bool) {
+        ASSERT_EQ(saveSettings(9600) + " " + addServer("first"), "done done");
+        for (const auto& l : left) {
+            const std::string p = path(l.name);
+            if (l.folder) {
+                ASSERT_EQ(::mkdir(p.c_str(), 0700), 0) << l.name;
+            } else {
+                WriteFile(p, "left by a stopped run");
+            }
+            ASSERT_EQ(::chown(p.c_str(), l.uid, l.gid), 0) << l.name;
+            ASSERT_EQ(::chmod(p.c_str(), l.mode), 0) << l.name;
+        }
+        EXPECT_EQ(whatGoesWrongForTheTeam(true), "");
+    });
+}
+
 // The program itself, started as root on a fresh team's folder and stopped
 // with Ctrl-C (SIGINT) at a delay that runs from none to beyond its whole
 // first start, in a bounded loop: nothing under a name the program reads is
@@ -1030,18 +1077,19 @@ TEST_F(RootInOwnersFolderTest, TheProgramsFirstStartStoppedByCtrlCLeavesTheTeams
     inEachKindOfTeamsFolder([&](bool byList) {
         // How long the first start takes to write every settings file.
         const auto start = std::chrono::steady_clock::now();
-        const pid_t whole = StartProgram(prog_);
+        const pid_t whole = StartProgram(prog_, programOutput());
         ASSERT_GT(whole, 0);
         const bool written = AwaitFirstStart(prog_);
         const long wholeMs = long(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
         Interrupt(whole);
-        ASSERT_TRUE(written) << "the first start wrote every settings file in " << wholeMs << " ms";
+        ASSERT_TRUE(written) << "the first start wrote every settings file in " << wholeMs << " ms; it said:\n"
+                             << ReadFile(programOutput()) << "and left\n" << Describe(prog_);
         EXPECT_EQ(whatGoesWrongForTheTeam(false), "") << "after a first start that ended";
 
         EXPECT_EQ(stoppedAtEveryStep(byList, wholeMs, 30, 40, false,
                                      [&](long delayMs) {
-                                         const pid_t program = StartProgram(prog_);
+                                         const pid_t program = StartProgram(prog_, programOutput());
                                          ASSERT_GT(program, 0);
                                          std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
                                          Interrupt(program);
@@ -1109,11 +1157,12 @@ TEST_F(RootInOwnersFolderTest, ADefaultListAloneOnRootsInstallLeavesRootsWorkToR
         ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
         ASSERT_TRUE(SetFacl(c.list, prog_)) << "setfacl (Debian's acl package)";
 
-        const pid_t program = StartProgram(prog_);
+        const pid_t program = StartProgram(prog_, programOutput());
         ASSERT_GT(program, 0);
         const bool written = AwaitFirstStart(prog_);
         Interrupt(program);
-        EXPECT_TRUE(written) << "the program's first start as root wrote every settings file";
+        EXPECT_TRUE(written) << "the program's first start as root wrote every settings file; it said:\n"
+                             << ReadFile(programOutput()) << "and left\n" << Describe(prog_);
         EXPECT_EQ(saveSettings(19200) + " " + addServer("roots") + " " + act(Act::Log), "done done done");
         EXPECT_EQ(readBack(), "19200 done roots");
         EXPECT_EQ(
