@@ -4,6 +4,12 @@
 // its log, nothing outside what he may write himself changes. A root-only
 // folder with a root-only file in it stays exactly as it was, and nothing
 // of his appears in it. His own links to his own files keep working.
+//
+// A folder root installed for a team stays the team's: whoever of root and
+// the members saves there, and however a run of root's ends (killed, or the
+// program stopped with Ctrl-C), what the program reads there is the team's,
+// with the group given the owner's rights, and nobody a default
+// access-control list names gains anything from it.
 
 #include "fjcomm/FJCore/Exception.h"
 #include "program/AppLogger.h"
