@@ -999,8 +999,9 @@ TEST_F(RootInOwnersFolderTest, RootAndEveryMemberShareTheServersAndSettingsOfATe
             const std::string done =
                 as(c.turns[turn], [&] { return addServer(name) + " " + saveSettings(baud) + " " + act(Act::Log); });
             if (ordinaryuser::CannotRun(done)) GTEST_SKIP() << done;
-            EXPECT_EQ(done, "done done done") << "turn " << turn << " by " << c.turns[turn] << ", after\n"
-                                              << Owned(prog_, [](const std::string&, const struct stat&) { return true; });
+            EXPECT_EQ(done, "done done done")
+                << "turn " << turn << " by " << c.turns[turn] << ", after\n"
+                << Owned(prog_, [](const std::string&, const struct stat&) { return true; });
             servers += (servers.empty() ? "" : ",") + name;
         }
         for (const uid_t who : {uid_t(0), kMember, kMate})
