@@ -616,13 +616,18 @@ bool FolderOwnerAccess::handOver(int fd) {
     SetFsUid(savedUid_);
     SetFsGid(savedGid_);
     SetThreadGroups(savedGroups_);
-    bool given = ::fchownat(fd, "", handOverUid_, handOverGid_, AT_EMPTY_PATH) == 0;
     // The group may use it as the program lets its owner, and no one a
-    // list names gains anything by it.
-    if (given && widensGroup_) {
+    // list names gains anything by it. The rights come before the owner:
+    // a run stopped between the two leaves an entry the work's identity
+    // still owns and the group may use, which the next run (root's, or a
+    // member's) can clear; never one that root owns and the group may not
+    // even open.
+    bool given = true;
+    if (widensGroup_) {
         const mode_t mode = st.st_mode & 07777;
         given = SetMode(fd, mode | ((mode & S_IRWXU) >> 3)) == 0;
     }
+    given = given && ::fchownat(fd, "", handOverUid_, handOverGid_, AT_EMPTY_PATH) == 0;
     const int error = errno;
     SetThreadGroups(actingGroups_);
     SetFsGid(actingGid_);

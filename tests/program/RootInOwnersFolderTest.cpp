@@ -1048,16 +1048,18 @@ TEST_F(RootInOwnersFolderTest, StaleTemporariesAStoppedRunLeftAreClearedByTheNex
         gid_t gid;
         mode_t mode;
     } left[] = {
+        // As made; given the team's rights; given to root as well.
         {"configs/netserver.brt.1-1.tmp", false, noOne, kTeam, 0600},
-        {"configs/netserver.brt.1-2.tmp", false, 0, kTeam, 0600},
+        {"configs/netserver.brt.1-2.tmp", false, noOne, kTeam, 0660},
         {"configs/netserver.brt.1-3.tmp", false, 0, kTeam, 0660},
         {"configs/connectionparams.brt.1-1.tmp", false, noOne, kTeam, 0644},
-        {"configs/connectionparams.brt.1-2.tmp", false, 0, kTeam, 0644},
+        {"configs/connectionparams.brt.1-2.tmp", false, noOne, kTeam, 0664},
         {"configs/connectionparams.brt.1-3.tmp", false, 0, kTeam, 0664},
         {"log.txt.1-1.tmp", false, noOne, kTeam, 0644},
-        {"log.txt.1-2.tmp", false, 0, kTeam, 0664},
+        {"log.txt.1-2.tmp", false, noOne, kTeam, 0664},
+        {"log.txt.1-3.tmp", false, 0, kTeam, 0664},
         {"configs.1-1.tmp", true, noOne, kTeam, 02755},
-        {"configs.1-2.tmp", true, 0, kTeam, 02755},
+        {"configs.1-2.tmp", true, noOne, kTeam, 02775},
         {"configs.1-3.tmp", true, 0, kTeam, 02775},
     };
     inEachKindOfTeamsFolder([&](bool) {
