@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <map>
@@ -345,11 +348,12 @@ Found Walk(const std::string& path, bool withEntry) {
         if (entry.fd < 0) {
             const int error = errno;
             if (error == ENOENT) {
-                // Whoever may write the folder may make what is missing, and
-                // whoever its default list names may write what is made.
+                // Whoever may write the folder may make what is missing. A
+                // default list gives the users and groups it names nothing
+                // of what this process makes: it is made with no write for
+                // the group (the list's mask) and given its mode by
+                // SetMode, which never raises a named entry.
                 found.writers(folder.writers, folder.name);
-                if (S_ISDIR(folder.st.st_mode))
-                    found.writers(ListWriters(folder.fd, folder.st, ACL_TYPE_DEFAULT), "what is made in " + folder.name);
             } else {
                 found.everyone(here + " cannot be looked at");
             }
@@ -580,6 +584,8 @@ FolderOwnerAccess::FolderOwnerAccess(const std::string& path) {
         return;
     }
     actingUid_ = uid;
+    actingGid_ = gid;
+    actingGroups_ = groups;
     switched_ = true;
     t_holding = this;
 }
@@ -593,41 +599,167 @@ FolderOwnerAccess::~FolderOwnerAccess() {
     SetFsGid(savedGid_);
     SetThreadGroups(savedGroups_);
     t_holding = nullptr;
-    handOver();
     errno = kept;
 }
 
-void FolderOwnerAccess::handOver() {
-    for (const int fd : made_) {
-        // Only what the work itself made, and still holds as it made it: a
-        // name swapped for another's entry before the handle was taken
-        // leads to nothing given away.
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_uid == actingUid_ && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
-            ::fchownat(fd, "", handOverUid_, handOverGid_, AT_EMPTY_PATH) == 0 && widensGroup_) {
-            // The group may use it as the program lets its owner.
-            const mode_t mode = st.st_mode & 07777;
-            ::fchmod(fd, mode | ((mode & S_IRWXU) >> 3));
-        }
-        ::close(fd);
+bool FolderOwnerAccess::handOver(int fd) {
+    // Only what the work itself made, and still holds as it made it: a name
+    // swapped for another's entry before the handle was taken leads to
+    // nothing given away. Given already (handed in twice), it is taken.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return false;
+    if (st.st_uid == handOverUid_ && st.st_gid == handOverGid_ && st.st_uid != actingUid_) return true;
+    if (st.st_uid != actingUid_) return false;
+
+    // Root for the moment of the hand-over alone, on this thread alone, and
+    // then the work's identity again before anything else is done.
+    SetFsUid(savedUid_);
+    SetFsGid(savedGid_);
+    SetThreadGroups(savedGroups_);
+    // The group may use it as the program lets its owner, and no one a
+    // list names gains anything by it. The rights come before the owner:
+    // a run stopped between the two leaves an entry the work's identity
+    // still owns and the group may use, which the next run (root's, or a
+    // member's) can clear; never one that root owns and the group may not
+    // even open.
+    bool given = true;
+    if (widensGroup_) {
+        const mode_t mode = st.st_mode & 07777;
+        given = SetMode(fd, mode | ((mode & S_IRWXU) >> 3)) == 0;
     }
-    made_.clear();
+    given = given && ::fchownat(fd, "", handOverUid_, handOverGid_, AT_EMPTY_PATH) == 0;
+    const int error = errno;
+    SetThreadGroups(actingGroups_);
+    SetFsGid(actingGid_);
+    SetFsUid(actingUid_);
+    if (CurrentFsUid() != actingUid_ || CurrentFsGid() != actingGid_) {
+        // Root could not become the work's identity again: going on would
+        // do the rest of the work with root's rights where the weakest's
+        // were meant. Nothing is safe to do but to stop.
+        std::fprintf(stderr, "Brantor: the identity of a file work could not be taken again; stopping\n");
+        std::abort();
+    }
+    errno = error;
+    return given;
 }
 
-bool HandOverWhenDone(int fd) {
+bool HandOver(int fd) {
     FolderOwnerAccess* guard = t_holding;
     if (!guard || !guard->handsOver_ || fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
-    // Handed in twice (made, then given to its folder), handed over once.
-    for (const int held : guard->made_) {
-        struct stat other {};
-        if (::fstat(held, &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino) return true;
+    return guard->handOver(fd);
+}
+
+mode_t CreationMode(mode_t mode) {
+    // The process's umask, read without changing it: umask() itself sets
+    // one, and another thread making a file meanwhile would be made with
+    // that.
+    mode_t mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                mask = mode_t(std::strtoul(line + 6, nullptr, 8)) & 0777;
+                break;
+            }
+        std::fclose(status);
     }
-    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return false;
-    guard->made_.push_back(copy);
-    return true;
+    return mode & ~mask;
+}
+
+int SetMode(int fd, mode_t mode) {
+    const std::string viaHandle = "/proc/self/fd/" + std::to_string(fd);
+    acl_t list = ::acl_get_file(viaHandle.c_str(), ACL_TYPE_ACCESS);
+    int extended = 0;
+    if (list) extended = ::acl_equiv_mode(list, nullptr);
+    if (!list || extended <= 0) {
+        if (list) ::acl_free(list);
+        return ::fchmod(fd, mode) == 0 ? 0 : (errno != 0 ? errno : EPERM);
+    }
+    // Owner, owning group and others as the mode says; every user and group
+    // the list names keeps no more than it has now (its entry under the
+    // current mask) nor more than the mode gives the group, which is the
+    // list's new mask. Set as one list, so that no moment lets them more.
+    acl_perm_t oldMask = ACL_READ | ACL_WRITE | ACL_EXECUTE;
+    ForEachEntry(list, [&](acl_entry_t entry, acl_tag_t tag, bool) {
+        acl_permset_t perms;
+        if (tag == ACL_MASK && ::acl_get_permset(entry, &perms) == 0) {
+            oldMask = 0;
+            for (const acl_perm_t p : {ACL_READ, ACL_WRITE, ACL_EXECUTE})
+                if (::acl_get_perm(perms, p) == 1) oldMask |= p;
+        }
+        return true;
+    });
+    const auto bits = [](mode_t three) {
+        return acl_perm_t(((three & 4) ? ACL_READ : 0) | ((three & 2) ? ACL_WRITE : 0) | ((three & 1) ? ACL_EXECUTE : 0));
+    };
+    const acl_perm_t owner = bits((mode >> 6) & 7), group = bits((mode >> 3) & 7), other = bits(mode & 7);
+    const bool built = ForEachEntry(list, [&](acl_entry_t entry, acl_tag_t tag, bool) {
+        acl_permset_t perms;
+        if (::acl_get_permset(entry, &perms) != 0) return false;
+        acl_perm_t now = 0;
+        for (const acl_perm_t p : {ACL_READ, ACL_WRITE, ACL_EXECUTE})
+            if (::acl_get_perm(perms, p) == 1) now |= p;
+        acl_perm_t next = now;
+        switch (tag) {
+            case ACL_USER_OBJ: next = owner; break;
+            case ACL_GROUP_OBJ: next = group; break;
+            case ACL_OTHER: next = other; break;
+            case ACL_MASK: next = group; break;
+            case ACL_USER:
+            case ACL_GROUP: next = now & oldMask & group; break;
+            default: break;
+        }
+        ::acl_clear_perms(perms);
+        for (const acl_perm_t p : {ACL_READ, ACL_WRITE, ACL_EXECUTE})
+            if (next & p) ::acl_add_perm(perms, p);
+        return ::acl_set_permset(entry, perms) == 0;
+    });
+    int error = 0;
+    if (!built || ::acl_set_file(viaHandle.c_str(), ACL_TYPE_ACCESS, list) != 0) error = errno != 0 ? errno : EPERM;
+    ::acl_free(list);
+    if (error != 0) return error;
+    // The set-id and sticky bits, which a list does not carry; the
+    // permission bits are those the list has just been given.
+    return ::fchmod(fd, mode) == 0 ? 0 : (errno != 0 ? errno : EPERM);
+}
+
+bool FolderTeam(const std::string& folder, gid_t& team) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    // The groups this thread is in: a group it is not in is not its to
+    // give anything to.
+    const gid_t working = CurrentFsGid();
+    std::vector<gid_t> mine(size_t(std::max(::getgroups(0, nullptr), 0)));
+    if (!mine.empty()) mine.resize(size_t(std::max(::getgroups(int(mine.size()), mine.data()), 0)));
+    mine.push_back(working);
+    const auto isMine = [&mine](gid_t gid) { return std::find(mine.begin(), mine.end(), gid) != mine.end(); };
+    // One's own folder in one's own group is no team's.
+    if (st.st_uid == CurrentFsUid() && st.st_gid == working) return false;
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const Writers writers = ListWriters(fd, st, ACL_TYPE_ACCESS);
+    ::close(fd);
+    // The folder's own group first, then the first group its list names.
+    std::vector<gid_t> groups = writers.groups;
+    std::stable_partition(groups.begin(), groups.end(), [&st](gid_t gid) { return gid == st.st_gid; });
+    for (const gid_t gid : groups)
+        if (isMine(gid)) {
+            team = gid;
+            return true;
+        }
+    return false;
+}
+
+int GiveToTeam(int fd, gid_t team) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno != 0 ? errno : EIO;
+    if (st.st_gid != team && ::fchown(fd, uid_t(-1), team) != 0) return errno != 0 ? errno : EPERM;
+    const mode_t mode = st.st_mode & 07777;
+    const mode_t widened = (mode & ~mode_t(S_IRWXG)) | ((mode & S_IRWXU) >> 3);
+    // A chown by anyone but root takes the set-group-id bit away: a folder
+    // keeps it, so that what is made in it is the team's too.
+    if (widened == mode && st.st_gid == team) return 0;
+    return SetMode(fd, widened);
 }
 
 bool RootMayLoadCodeFrom(const std::string& file, std::string* why) {

@@ -15,8 +15,9 @@ namespace platform {
 // access-control list (each user and group it names, and the owning
 // group's entry, as far as its mask lets them write). In a folder with the
 // sticky bit an entry that is there counts with its owner, and one that is
-// missing with whoever may write the folder, since he may make it, and with
-// whoever the folder's default list would let write what is made in it.
+// missing with whoever may write the folder, since he may make it; a
+// folder's default list does not count, since what this process makes
+// (MakeTemporary) gives the users and groups such a list names no write.
 // A level that cannot be looked at, or whose rights cannot be read in full,
 // counts with anyone.
 struct PLATFORM_API PathControl {
@@ -46,12 +47,40 @@ PLATFORM_API PathControl WhoMayChange(const std::string& path, bool withEntry = 
 // own while it lasts. Chosen once, from the top of the ordinary range down.
 PLATFORM_API uid_t NoOneId();
 
-// Hands an entry this thread has just made (`fd`, any handle on it) to the
-// guard that holds the thread, to be given to root (and the group), or to
-// the user in his folder's group, when the guard ends. True when a guard
-// takes it; false when the thread works as itself or as a user in his
-// folder's group, whose entries are as made.
-PLATFORM_API bool HandOverWhenDone(int fd);
+// Gives an entry this thread has just made (`fd`, any handle on it) its
+// final owner, group and rights now, before it is put under the name the
+// program reads: under a guard whose work is done for a group or for
+// anyone, to root and the group (the group with the owner's rights) or to
+// root alone; under one that works as a user outside his folder's group,
+// to him with that group. Root is back for the hand-over alone; the thread
+// then works as before. True when a guard gave it (or had given it);
+// false when the thread works as itself or as a user in his folder's
+// group, whose entries are as made, and for an entry the work did not
+// make.
+PLATFORM_API bool HandOver(int fd);
+
+// `mode` less the process's umask, read without changing it: the mode an
+// entry is to have, which a folder's default access-control list would
+// otherwise put in the umask's place.
+PLATFORM_API mode_t CreationMode(mode_t mode);
+
+// Sets the mode of what `fd` holds as fchmod does. On an entry with an
+// access-control list, the owning group gets the mode's group bits, and
+// every user and group the list names keeps no more than it has now nor
+// more than the group bits: giving the group more never gives them more.
+// 0, or the system's error number.
+PLATFORM_API int SetMode(int fd, mode_t mode);
+
+// The team whose folder `folder` is, for this thread: a group that may
+// write the folder (by its mode bits or its access-control list) and that
+// this thread works in, the folder's own group first. None for a folder
+// of the thread's own user in his own working group.
+PLATFORM_API bool FolderTeam(const std::string& folder, gid_t& team);
+
+// Gives what `fd` holds to `team` with the owner's rights for the group
+// (SetMode: no one a list names gains by it). 0, or the system's error
+// number.
+PLATFORM_API int GiveToTeam(int fd, gid_t team);
 
 // Makes the file work of one scope at a path someone other than root could
 // change use no more than the rights of the weakest who could: run through
@@ -70,12 +99,13 @@ PLATFORM_API bool HandOverWhenDone(int fd);
 // they are. A guard inside another on the same thread changes nothing more.
 //
 // What the work makes for a group or for anyone is not left to NoOneId():
-// each entry handed in with HandOverWhenDone is given, on its handle, once
-// the guard has put root back, to root and that group (with the group
-// given the rights the program gave its owner), or to root alone. A user
+// each entry is given with HandOver, on its handle and before it is put
+// under its name, to root and that group (with the group given the rights
+// the program gave its owner), or to root alone, so that a run stopped at
+// any point leaves nothing the program reads to that identity. A user
 // works in his folder's group only where he is in it; elsewhere in his
-// own, and what is made is given the folder's group afterwards, as a first
-// start through sudo has always left it.
+// own, and what is made is given the folder's group, as a first start
+// through sudo has always left it.
 class PLATFORM_API FolderOwnerAccess {
 public:
     explicit FolderOwnerAccess(const std::string& path);
@@ -91,8 +121,8 @@ public:
     bool actsAsOwner() const { return switched_; }
 
 private:
-    friend bool HandOverWhenDone(int fd);
-    void handOver();
+    friend bool HandOver(int fd);
+    bool handOver(int fd);
 
     int error_ = 0;
     bool switched_ = false;
@@ -101,7 +131,8 @@ private:
     gid_t handOverGid_ = 0;
     bool widensGroup_ = false;  // the group is given the owner's rights
     uid_t actingUid_ = 0;
-    std::vector<int> made_;
+    gid_t actingGid_ = 0;
+    std::vector<gid_t> actingGroups_;
     uid_t savedUid_ = 0;
     gid_t savedGid_ = 0;
     std::vector<gid_t> savedGroups_;

@@ -2,7 +2,12 @@
 
 #include "platform/FolderOwnerAccess.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <dirent.h>
+#include <random>
+#include <sys/file.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -38,14 +43,128 @@ std::string ParentOf(const std::string& path) {
 
 }  // namespace
 
-int GiveToFolderOwner(int fd, const std::string& folder) {
-    // Made for a group or for anyone, under a guard that gives it to root
-    // (and the group) when the work is done.
-    if (HandOverWhenDone(fd)) return 0;
-    struct stat owner {};
-    if (::stat(folder.c_str(), &owner) != 0) return errno != 0 ? errno : EIO;
-    if (::fchown(fd, owner.st_uid, owner.st_gid) == 0 || errno == EPERM) return 0;
-    return errno != 0 ? errno : EIO;
+int GiveToFolderOwner(int fd, const std::string& folder, bool fresh) {
+    // Made by root's work for a group or for anyone (or as a user outside
+    // his folder's group): given away now, by its guard.
+    if (HandOver(fd)) return 0;
+    if (fresh) {
+        struct stat owner {};
+        if (::stat(folder.c_str(), &owner) != 0) return errno != 0 ? errno : EIO;
+        if (::fchown(fd, owner.st_uid, owner.st_gid) != 0 && errno != EPERM) return errno != 0 ? errno : EIO;
+    }
+    // In a team's folder, whoever makes or rewrites something there, it
+    // stays the team's: a member's save must not shut the others out.
+    gid_t team = 0;
+    return FolderTeam(folder, team) ? GiveToTeam(fd, team) : 0;
+}
+
+namespace {
+
+const char kTemporaryTail[] = ".tmp";
+
+// "<name>.<anything>.tmp" beside `name`, as MakeTemporary names them; the
+// fixed "<name>.tmp" of earlier versions counts as well.
+bool IsTemporaryOf(const std::string& entry, const std::string& name) {
+    const std::string tail = kTemporaryTail;
+    if (entry == name + tail) return true;
+    return entry.size() > name.size() + 1 + tail.size() && entry.compare(0, name.size() + 1, name + ".") == 0 &&
+           entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Puts what was made as `made` in place as `target`, never over something
+// there already (EEXIST then). 0, or the system's error number.
+int PutInPlace(const std::string& made, const std::string& target) {
+    if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL) return errno;
+    // A file system that cannot rename without replacing: the name is
+    // looked at first, which leaves a moment in which another program's
+    // entry made meanwhile is replaced (an empty folder, or a file of its).
+    struct stat there {};
+    if (::lstat(target.c_str(), &there) == 0) return EEXIST;
+    return ::rename(made.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int MakeTemporary(const std::string& target, mode_t mode, int flags, std::string& made) {
+    static std::atomic<uint32_t> counter{0};
+    std::random_device random;
+    const bool folder = (flags & O_DIRECTORY) != 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const uint64_t tag = ((uint64_t(random()) << 32) ^ random() ^ counter.fetch_add(1)) & 0xFFFFFFFFFFFFull;
+        made = target + "." + std::to_string(::getpid()) + "-" + std::to_string(tag) + kTemporaryTail;
+        int fd = -1;
+        if (folder) {
+            if (::mkdir(made.c_str(), mode & ~mode_t(S_IWGRP | S_IWOTH)) != 0) {
+                if (errno == EEXIST) continue;
+                return -1;
+            }
+            fd = ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) {
+                const int error = errno;
+                ::rmdir(made.c_str());
+                errno = error;
+                return -1;
+            }
+        } else {
+            fd = ::open(made.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & ~mode_t(S_IWGRP | S_IWOTH));
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return -1;
+            }
+        }
+        // Another run's clean-up may have taken it between make and lock:
+        // then it is gone, and another name is tried.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            // Made with no write for the group or others, so that a folder's
+            // default list, whose mask that makes, gives the users and groups
+            // it names none; the mode asked for comes after, without raising
+            // them (a set-group-id bit the folder passed on is kept).
+            if ((mode & (S_IWGRP | S_IWOTH)) == 0 || SetMode(fd, (st.st_mode & 07000) | mode) == 0) return fd;
+            const int error = errno;
+            ::close(fd);
+            if (folder)
+                ::rmdir(made.c_str());
+            else
+                ::unlink(made.c_str());
+            errno = error;
+            return -1;
+        }
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::string folder = ParentOf(target);
+    const size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> candidates;
+    while (const dirent* d = ::readdir(dir))
+        if (IsTemporaryOf(d->d_name, name)) candidates.emplace_back(d->d_name);
+    ::closedir(dir);
+    for (const std::string& entry : candidates) {
+        const std::string full = folder + "/" + entry;
+        const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        // Only one that nobody holds any more, and still the one looked at.
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && (S_ISREG(held.st_mode) || S_ISDIR(held.st_mode)) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(full.c_str(), &named) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+            // A folder only while empty: whatever is in it is not ours to take.
+            if (S_ISDIR(held.st_mode))
+                ::rmdir(full.c_str());
+            else
+                ::unlink(full.c_str());
+        }
+        ::close(fd);
+    }
 }
 
 std::string ProgramFolder() {
@@ -79,6 +198,11 @@ int CreateFolders(const std::string& folder) {
     // they are made in, and so as his.
     const FolderOwnerAccess access(folder);
     if (access.error() != 0) return access.error();
+    // What a run stopped while making this folder left beside it, whether
+    // or not another run has made it since.
+    std::string named = folder;
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
+    RemoveStaleTemporaries(named);
     // The missing folders, from the innermost out; the walk stops at the
     // first one that is there.
     std::vector<std::string> missing;
@@ -94,17 +218,24 @@ int CreateFolders(const std::string& folder) {
         missing.push_back(cur);
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0777) != 0) {
-            // Another program made it meanwhile: it is that one's, as made.
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        // Given through a handle on the folder just made, never through a
-        // name that might meanwhile lead elsewhere.
-        const int fd = ::open(it->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return errno;
-        const int error = GiveToFolderOwner(fd, ParentOf(*it));
+        // Made under a name of its own, given its owner, group and rights
+        // through a handle on it (never through a name that might meanwhile
+        // lead elsewhere), and only then put under its name: a run stopped
+        // midway leaves a temporary folder at most, which the next clears.
+        if (*it != named) RemoveStaleTemporaries(*it);
+        std::string made;
+        const int fd = MakeTemporary(*it, CreationMode(0777), O_DIRECTORY, made);
+        if (fd < 0) return errno != 0 ? errno : EIO;
+        int error = GiveToFolderOwner(fd, ParentOf(*it));
+        if (error == 0) error = PutInPlace(made, *it);
+        if (error != 0) ::rmdir(made.c_str());
         ::close(fd);
+        // Another program made it meanwhile: it is that one's, as made.
+        if (error == EEXIST) {
+            struct stat st {};
+            if (::stat(it->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+            return ENOTDIR;
+        }
         if (error != 0) return error;
     }
     return 0;
@@ -114,15 +245,31 @@ std::FILE* OpenAppendFile(const std::string& path) {
     int fd = -1;
     {
         const FolderOwnerAccess access(path);
-        if (access.error() != 0)
+        if (access.error() != 0) {
             errno = access.error();
-        else
-            fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            GiveToFolderOwner(fd, ParentOf(path));
-        } else if (errno == EEXIST) {
-            // There already: opened as it is, and keeps its owner.
-            fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        } else {
+            // There already: opened as it is, and keeps its owner. Else made
+            // as a folder is (CreateFolders), so that no log is ever under
+            // its name before it has its owner, group and rights.
+            RemoveStaleTemporaries(path);
+            for (int attempt = 0; attempt < 5 && fd < 0; ++attempt) {
+                fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+                if (fd >= 0 || errno != ENOENT) break;
+                std::string made;
+                const int madeFd = MakeTemporary(path, CreationMode(0666), O_RDWR | O_APPEND, made);
+                if (madeFd < 0) break;
+                int error = GiveToFolderOwner(madeFd, ParentOf(path));
+                if (error == 0) error = PutInPlace(made, path);
+                if (error == 0) {
+                    fd = madeFd;
+                    break;
+                }
+                ::unlink(made.c_str());
+                ::close(madeFd);
+                errno = error;
+                // Made by another meanwhile: opened as it is, next time round.
+                if (error != EEXIST) break;
+            }
         }
     }
     std::FILE* file = fd >= 0 ? ::fdopen(fd, "a+") : nullptr;

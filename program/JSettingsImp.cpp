@@ -7,14 +7,10 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <random>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -450,64 +446,6 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
     name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A save writes "<name>.<unique>.tmp" beside the file and holds a lock on it
-// until it has been renamed into place; one that is not locked was left by a
-// save that died. The fixed "<name>.tmp" of earlier versions counts as well.
-bool IsTemporaryOf(const std::string& entry, const std::string& name) {
-    const std::string tail = ".tmp";
-    if (entry == name + tail) return true;
-    return entry.size() > name.size() + 1 + tail.size() && entry.compare(0, name.size() + 1, name + ".") == 0 &&
-           entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    std::vector<std::string> candidates;
-    while (const dirent* d = ::readdir(dir))
-        if (IsTemporaryOf(d->d_name, name)) candidates.emplace_back(d->d_name);
-    ::closedir(dir);
-    for (const std::string& entry : candidates) {
-        const std::string full = folder + "/" + entry;
-        const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat held {}, named {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::stat(full.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
-            ::unlink(full.c_str());
-        ::close(fd);
-    }
-}
-
-// Creates and locks a temporary file of a unique name beside the target,
-// with `mode` less the umask.
-int CreateTemporary(const std::string& target, std::string& tmpName, mode_t mode) {
-    static std::atomic<uint32_t> counter{0};
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const uint64_t tag = (uint64_t(random()) << 32) ^ random() ^ counter.fetch_add(1);
-        tmpName = target + "." + FormatSettingsInteger(static_cast<int64_t>(::getpid())) + "-" +
-                  FormatSettingsInteger(tag & 0xFFFFFFFFFFFFull) + ".tmp";
-        const int fd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return -1;
-        }
-        // Another save's clean-up may have taken it between create and lock:
-        // then it is gone, and another name is tried. Made by root's work
-        // for a group or for anyone, it is root's (and the group's) once
-        // that work is done, whatever it replaces.
-        struct stat st {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
-            platform::HandOverWhenDone(fd);
-            return fd;
-        }
-        ::close(fd);
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 // Keeps the old file's bytes as "<target>.bak" while the file itself stays
 // in place until the new one replaces it. An owner-only file's copy is
 // owner-only too. A copy (where the file system takes no second link) has
@@ -546,22 +484,30 @@ bool KeepBackup(const std::string& target, bool ownerOnly) {
     int fd = -1;
     for (int attempt = 0; attempt < kTries && fd < 0; ++attempt) {
         if (::unlink(bak.c_str()) != 0 && errno != ENOENT) return false;
-        fd = ::open(bak.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ownerOnly ? 0600 : 0666);
+        fd = ::open(bak.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    ownerOnly ? 0600 : platform::CreationMode(0666) & ~mode_t(S_IWGRP | S_IWOTH));
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    platform::HandOverWhenDone(fd);
-    const bool ok = (::fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM) &&
-                    (!ownerOnly || ::fchmod(fd, 0600) == 0) && WriteAll(fd, bytes);
+    // Its owner, group and mode before its bytes; made by root's work for a
+    // group or for anyone, then given away as the file itself was.
+    bool ok = (::fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM) && (!ownerOnly || ::fchmod(fd, 0600) == 0);
+    if (ok) platform::HandOver(fd);
+    ok = ok && WriteAll(fd, bytes);
     return ::close(fd) == 0 && ok;
 }
 
 // Takes group and other access away from an owner-only file that an earlier
-// version wrote readable by all.
+// version wrote readable by all. In a team's folder the team's file keeps
+// the group's rights: the team shares it as its owner does.
 void KeepToOwner(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
-        ::chmod(path.c_str(), st.st_mode & 0700);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    gid_t team = 0;
+    const mode_t kept = platform::FolderTeam(folder, team) && st.st_gid == team ? 0770 : 0700;
+    if ((st.st_mode & 0777 & ~kept) != 0) ::chmod(path.c_str(), st.st_mode & (07000 | kept));
 }
 
 }  // namespace
@@ -760,7 +706,7 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
             return 1;
         }
     }
-    RemoveStaleTemporaries(folder, name);
+    platform::RemoveStaleTemporaries(target);
     if (!backupOld && SameBytes(target, text)) {
         if (ownerOnly_) KeepToOwner(target);
         return 0;
@@ -783,7 +729,7 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     // one, never half a file, and two programs saving at once never rename
     // each other's half-written file into place.
     std::string tmp;
-    const int fd = CreateTemporary(target, tmp, ownerOnly_ ? 0600 : 0666);
+    const int fd = platform::MakeTemporary(target, ownerOnly_ ? 0600 : platform::CreationMode(0666), O_WRONLY, tmp);
     if (fd < 0) {
         saveError_ = errno != 0 ? errno : EIO;
         qWarning("Settings not saved to %s: %s", path.c_str(), std::strerror(saveError_));
@@ -804,19 +750,28 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     // a folder he may write is no loss to the owner. A first file takes its
     // folder's owner and group as far as this user may give them (made
     // through sudo in a user's folder, it is his already: made as him).
-    if (replaces) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = step(false);
-    } else if (const int error = platform::GiveToFolderOwner(fd, folder); error != 0) {
-        errno = error;
-        ok = step(false);
-    }
+    if (replaces && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) ok = step(false);
     // An owner-only file (one that holds passwords) is never readable by
     // others, not even for the moment before its mode is set: the mode comes
     // before the first byte.
     if (ok && ownerOnly_) ok = step(::fchmod(fd, 0600) == 0);
     ok = ok && step(WriteAll(fd, text));
-    if (ok && replaces && !ownerOnly_) ok = step(::fchmod(fd, old.st_mode & 07777) == 0);
+    // The old mode, with no more for anyone a folder's default list names
+    // than the file was made with.
+    if (ok && replaces && !ownerOnly_) {
+        const int error = platform::SetMode(fd, old.st_mode & 07777);
+        errno = error;
+        ok = step(error == 0);
+    }
     ok = ok && step(::fsync(fd) == 0);
+    // Its final owner, group and rights before it is under the name any run
+    // reads: a run stopped after the rename leaves nothing to the identity
+    // the work was done as, and none that shuts a team out.
+    if (ok) {
+        const int error = platform::GiveToFolderOwner(fd, folder, !replaces);
+        errno = error;
+        ok = step(error == 0);
+    }
     struct stat kept {};
     if (ok && backupOld && ::lstat(target.c_str(), &kept) == 0) ok = step(KeepBackup(target, ownerOnly_));
     ok = ok && step(::rename(tmp.c_str(), target.c_str()) == 0);

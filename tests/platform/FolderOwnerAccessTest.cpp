@@ -3,6 +3,7 @@
 // it changes nothing on any other thread or after it ends.
 
 #include "platform/FolderOwnerAccess.h"
+#include "platform/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -59,6 +61,19 @@ Owner OwnerOf(const std::string& path) {
 bool SetFacl(const std::string& args, const std::string& path) {
     const std::string command = "setfacl " + args + " '" + path + "'";
     return std::system(command.c_str()) == 0;
+}
+
+// Whether the user `uid`, in group `gid` alone, may open `path` with
+// `flags`: the kernel's own answer, asked in a process of his.
+bool MayOpen(const std::string& path, int flags, uid_t uid, gid_t gid) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(2);
+        const int fd = ::open(path.c_str(), flags);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A tree under /tmp: "his" folder (with a root-owned folder and another
@@ -176,9 +191,10 @@ TEST_F(FolderOwnerAccessTest, AWriteRightAListGivesCountsAsTheModeBitsDo) {
         // A right to read is no right to change.
         {"readonly", "-m u:" + his + ":r-x", "readonly/x", Kind::RootAlone, 0},
         // A default list alone: the folder and what is there already are
-        // root's alone; what is made there would be his to change.
+        // root's alone, and so is what is made there, which the program
+        // makes with no write for anyone the list names.
         {"default", "-d -m u:" + his + ":rwx", "default/there/x", Kind::RootAlone, 0},
-        {"default", "", "default/made", Kind::User, kHis},
+        {"default", "", "default/made", Kind::RootAlone, 0},
         // On a level deeper down, the list counts all the same.
         {"deeper", "", "deeper/sub/x", Kind::User, kHis},
     };
@@ -293,15 +309,20 @@ TEST_F(FolderOwnerAccessTest, ActsAsAGroupAloneOrAsAnyoneAndHandsWhatItMakesToRo
 
             const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
             ASSERT_GE(fd, 0);
-            EXPECT_TRUE(platform::HandOverWhenDone(fd));
-            EXPECT_TRUE(platform::HandOverWhenDone(fd)) << "handed in twice, taken once";
+            EXPECT_EQ(OwnerOf(file).uid, noOne) << "the work's own until it is handed over";
+            EXPECT_TRUE(platform::HandOver(fd));
+            EXPECT_TRUE(platform::HandOver(fd)) << "handed in twice, taken once";
             ::close(fd);
             ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
             const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
             ASSERT_GE(dir, 0);
-            EXPECT_TRUE(platform::HandOverWhenDone(dir));
+            EXPECT_TRUE(platform::HandOver(dir));
             ::close(dir);
-            EXPECT_EQ(OwnerOf(file).uid, noOne) << "the work's own while it lasts";
+            // Given away at once, and the work goes on as it was done.
+            EXPECT_EQ(OwnerOf(file).uid, uid_t(0));
+            EXPECT_EQ(FsUid(), noOne);
+            EXPECT_EQ(FsGid(), c.gid);
+            EXPECT_EQ(Groups(), c.groups);
         }
         EXPECT_EQ(FsUid(), uid_t(0));
         struct stat st {};
@@ -320,11 +341,11 @@ TEST_F(FolderOwnerAccessTest, ActsAsAGroupAloneOrAsAnyoneAndHandsWhatItMakesToRo
         const FolderOwnerAccess access(path("his/x"));
         const int fd = ::open(path("his/made").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
-        EXPECT_FALSE(platform::HandOverWhenDone(fd));
+        EXPECT_FALSE(platform::HandOver(fd));
         ::close(fd);
     }
     EXPECT_EQ(OwnerOf(path("his/made")).uid, kHis);
-    EXPECT_FALSE(platform::HandOverWhenDone(0));
+    EXPECT_FALSE(platform::HandOver(0));
 }
 
 // What the work hands over is given away only while it is still what the
@@ -338,7 +359,7 @@ TEST_F(FolderOwnerAccessTest, HandsOverOnlyWhatTheWorkItselfMade) {
         ASSERT_TRUE(access.actsAsOwner());
         const int dir = ::open(path("shared/members").c_str(), O_RDONLY | O_DIRECTORY | O_PATH);
         ASSERT_GE(dir, 0);
-        EXPECT_TRUE(platform::HandOverWhenDone(dir));
+        EXPECT_FALSE(platform::HandOver(dir));
         ::close(dir);
     }
     struct stat st {};
@@ -426,7 +447,7 @@ TEST_F(FolderOwnerAccessTest, AUserWorksInHisFoldersGroupOnlyWhereHeIsInIt) {
         EXPECT_EQ(errno, EACCES);
         const int fd = ::open(path("nobodys/made").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
-        EXPECT_TRUE(platform::HandOverWhenDone(fd));
+        EXPECT_TRUE(platform::HandOver(fd));
         ::close(fd);
     }
     const Owner made = OwnerOf(path("nobodys/made"));
@@ -454,6 +475,57 @@ TEST_F(FolderOwnerAccessTest, ChangesNothingForRootsOwnTreeOrAnOrdinaryUser) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A folder whose default list names a user and a group: what the program
+// makes there, whatever mode it asks for, lets neither write it, and giving
+// the owning group the owner's rights gives them nothing more.
+TEST_F(FolderOwnerAccessTest, WhatIsMadeGivesNoOneADefaultListNamesARightToWrite) {
+    makeDir("listed", 0755, 0, 0);
+    ASSERT_TRUE(SetFacl("-d -m u:" + std::to_string(kHis) + ":rwx,g:" + std::to_string(kSharedGroup) + ":rwx",
+                        path("listed")))
+        << "setfacl (Debian's acl package)";
+    const struct {
+        const char* name;
+        int flags;      // O_DIRECTORY: a folder
+        mode_t mode;    // asked for
+        mode_t widened; // then given by SetMode (0: not)
+        bool read;      // what the named user and group may then do
+    } cases[] = {
+        {"shared", O_WRONLY, 0664, 0, true},
+        {"logins", O_WRONLY, 0600, 0, false},
+        {"logins.team", O_WRONLY, 0600, 0660, false},
+        {"settings.team", O_WRONLY, 0644, 0664, true},
+        {"configs", O_DIRECTORY, 0775, 02775, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string made;
+        const int fd = platform::MakeTemporary(path("listed/") + c.name, c.mode, c.flags, made);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        if (c.widened != 0) {
+            ASSERT_EQ(::fchown(fd, 0, kSharedGroup + 1), 0);
+            EXPECT_EQ(platform::SetMode(fd, c.widened), 0);
+        }
+        struct stat st {};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.widened != 0 ? c.widened : c.mode) << "the mode asked for";
+        ::close(fd);
+        const bool folder = (c.flags & O_DIRECTORY) != 0;
+        const int write = folder ? O_RDONLY | O_DIRECTORY | O_PATH : O_WRONLY;
+        for (const auto& [uid, gid] : {std::pair{kHis, kHisGroup}, std::pair{kOther, kSharedGroup}}) {
+            EXPECT_EQ(MayOpen(made, folder ? O_RDONLY | O_DIRECTORY : O_RDONLY, uid, gid), c.read) << uid;
+            if (folder) {
+                EXPECT_FALSE(MayOpen(made + "/x", O_WRONLY | O_CREAT, uid, gid)) << uid << " makes nothing in it";
+            } else {
+                EXPECT_FALSE(MayOpen(made, write, uid, gid)) << uid;
+            }
+        }
+        if (c.widened != 0) {
+            EXPECT_EQ(MayOpen(made, folder ? O_RDONLY | O_DIRECTORY : O_RDWR, kOther + 1, kSharedGroup + 1), true)
+                << "the owning group as the owner";
+        }
+    }
 }
 
 }  // namespace

@@ -4,11 +4,18 @@
 // its log, nothing outside what he may write himself changes. A root-only
 // folder with a root-only file in it stays exactly as it was, and nothing
 // of his appears in it. His own links to his own files keep working.
+//
+// A folder root installed for a team stays the team's: whoever of root and
+// the members saves there, and however a run of root's ends (killed, or the
+// program stopped with Ctrl-C), what the program reads there is the team's,
+// with the group given the owner's rights, and nobody a default
+// access-control list names gains anything from it.
 
 #include "fjcomm/FJCore/Exception.h"
 #include "program/AppLogger.h"
 #include "program/ConfigFiles.h"
 #include "program/ServerStore.h"
+#include "tests/program/KnownUsers.h"
 #include "tests/program/OrdinaryUser.h"
 
 #include "platform/FolderOwnerAccess.h"
@@ -30,6 +37,8 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
+#include <map>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/mman.h>
@@ -47,6 +56,9 @@ constexpr gid_t kOwnerGroup = 42472;
 // A member of a team that shares a folder root installed, and the team.
 constexpr uid_t kMember = 42473;
 constexpr gid_t kTeam = 42474;
+
+// The team's other member.
+constexpr uid_t kMate = 42476;
 
 // A user in no group of the team's.
 constexpr uid_t kOutsider = 42475;
@@ -94,37 +106,160 @@ std::string Describe(const std::string& folder) {
     return out;
 }
 
-// Every entry under `folder` (links not followed) whose owner `picked`
-// takes, with the owner.
-std::string Owned(const std::string& folder, const std::function<bool(uid_t)>& picked) {
+std::string ToOctal(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", unsigned(mode));
+    return text;
+}
+
+// Every entry under `folder` (links not followed) that `picked` takes (by
+// its name below the folder and what lstat says), with its owner, group
+// and mode.
+std::string Owned(const std::string& folder,
+                  const std::function<bool(const std::string&, const struct stat&)>& picked) {
     std::string found;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         struct stat st {};
         const std::string p = it->path().string();
-        if (::lstat(p.c_str(), &st) == 0 && picked(st.st_uid))
-            found += p.substr(folder.size()) + " " + std::to_string(st.st_uid) + "\n";
+        if (::lstat(p.c_str(), &st) == 0 && picked(p.substr(folder.size()), st))
+            found += p.substr(folder.size()) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+                     ToOctal(st.st_mode & 07777) + "\n";
     }
     return found;
 }
 
 // Every entry under `folder` that is not the owner's.
 std::string NotHis(const std::string& folder) {
-    return Owned(folder, [](uid_t uid) { return uid != kOwner; });
+    return Owned(folder, [](const std::string&, const struct stat& st) { return st.st_uid != kOwner; });
 }
 
 // Every entry under `folder` left to "nobody", whom daemons and anonymous
 // access share, or to the identity root's work for a group or for anyone
 // is done as.
 std::string LeftToNoOne(const std::string& folder) {
-    return Owned(folder, [](uid_t uid) { return uid == ordinaryuser::kNobody || uid == platform::NoOneId(); });
+    return Owned(folder, [](const std::string&, const struct stat& st) {
+        return st.st_uid == ordinaryuser::kNobody || st.st_uid == platform::NoOneId();
+    });
+}
+
+// Whether an entry (its name below the program folder) is or lies in a
+// temporary one ("*.tmp"), which the program never reads and a later run
+// clears.
+bool InATemporary(const std::string& relative) {
+    for (const auto& piece : std::filesystem::path(relative)) {
+        const std::string name = piece.string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
+    }
+    return false;
+}
+
+// Every entry under `folder`, under a name the program reads, whose owner
+// or group is the identity root's work for a group is done as.
+std::string ReadNamesLeftToTheWork(const std::string& folder) {
+    return Owned(folder, [](const std::string& relative, const struct stat& st) {
+        return !InATemporary(relative) && (st.st_uid == platform::NoOneId() || st.st_gid == platform::NoOneId());
+    });
+}
+
+// Every entry under `folder`, under a name the program reads, that is not
+// yet the team's with the group given the owner's rights.
+std::string NotYetTheTeams(const std::string& folder) {
+    return Owned(folder, [](const std::string& relative, const struct stat& st) {
+        return !InATemporary(relative) &&
+               (st.st_gid != kTeam || (st.st_mode & S_IRWXG) >> 3 != (st.st_mode & S_IRWXU) >> 6);
+    });
+}
+
+// Every temporary entry under `folder`.
+std::string Temporaries(const std::string& folder) {
+    return Owned(folder, [](const std::string& relative, const struct stat&) { return InATemporary(relative); });
 }
 
 // Gives `path` an access-control list entry as an admin would, with
 // setfacl (from Debian's acl package).
 bool SetFacl(const std::string& args, const std::string& path) {
     return std::system(("setfacl " + args + " '" + path + "'").c_str()) == 0;
+}
+
+// The settings files the program's first start writes, each of them.
+const char* const kFirstStartFiles[] = {"config.brt",        "connectionparams.brt", "connectbauds.brt",
+                                        "connectmethods.brt", "satelbaudrate.brt",    "radiochannels.brt",
+                                        "antennatype.brt",    "validcheck.brt"};
+
+bool FirstStartWritten(const std::string& folder) {
+    for (const char* name : kFirstStartFiles) {
+        struct stat st {};
+        if (::lstat((folder + "/configs/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    }
+    return true;
+}
+
+// Waits (at most 15 s) for the program's first start to write every
+// settings file; false when it has not.
+bool AwaitFirstStart(const std::string& folder) {
+    for (int poll = 0; poll < 3000 && !FirstStartWritten(folder); ++poll)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return FirstStartWritten(folder);
+}
+
+// The program built beside these tests, started on the program folder
+// `folder`, offscreen, with what it writes out going to the file `output`
+// (made anew): by root, or by the user `uid` (in a group of his own number
+// and in `groups`).
+pid_t StartProgram(const std::string& folder, const std::string& output, uid_t uid = 0,
+                   const std::vector<gid_t>& groups = {}) {
+    std::vector<std::string> env;
+    const auto replaced = [](const std::string& entry) {
+        for (const char* name : {"QT_QPA_PLATFORM=", "BRANTOR_PROGRAM_DIR=", "ASAN_OPTIONS="})
+            if (entry.rfind(name, 0) == 0) return true;
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!replaced(*e)) env.push_back(*e);
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("BRANTOR_PROGRAM_DIR=" + folder);
+    // A run stopped from outside has nothing to say about what it held.
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = BRANTOR_EXECUTABLE;
+    char* argv[] = {program.data(), nullptr};
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (uid != 0 && (::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) != 0 ||
+                         ::setgid(gid_t(uid)) != 0 || ::setuid(uid) != 0))
+            ::_exit(126);
+        if (::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(125);
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    ::close(out);
+    return pid;
+}
+
+// Waits at most `limitMs` for `pid` to end; false when it has not.
+bool Ended(pid_t pid, int limitMs) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Stops the program as Ctrl-C in its terminal does; one that goes on
+// regardless within 10 s is killed.
+void Interrupt(pid_t pid) {
+    ::kill(pid, SIGINT);
+    if (Ended(pid, 10000)) return;
+    ::kill(pid, SIGKILL);
+    Ended(pid, 10000);
 }
 
 // What root does in the folder, and what came of it: "done" or "refused".
@@ -135,6 +270,20 @@ protected:
     void SetUp() override {
         if (::geteuid() != 0)
             GTEST_SKIP() << "a run as root in another user's folder needs root, and a user for the folder";
+        // The modes below are those the program makes under the usual umask.
+        umask_ = ::umask(022);
+        // The team's members are known to the user database as members, as
+        // they would be on a real system; the folder's owner stays unknown.
+        // Only while the case lasts: the process then goes back to the
+        // mount namespace it was in, where other cases' numbers stay unknown.
+        namespace_ = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(namespace_, 0);
+        const std::string known = knownusers::Add(
+            {{"brantor-member", kMember, gid_t(kMember)},
+             {"brantor-mate", kMate, gid_t(kMate)},
+             {"brantor-outsider", kOutsider, gid_t(kOutsider)}},
+            {{"brantor-team", kTeam, {"brantor-member", "brantor-mate"}}});
+        if (!known.empty()) GTEST_SKIP() << "the team's members unknown to the user database: " << known;
         // /tmp/brantor-base-*/prog: both his, so that he may swap the
         // program folder itself.
         char base[] = "/tmp/brantor-base-XXXXXX";
@@ -165,6 +314,11 @@ protected:
         ASSERT_EQ(::chmod(secret_.c_str(), 0640), 0);
     }
     void TearDown() override {
+        if (namespace_ >= 0) {
+            EXPECT_EQ(::setns(namespace_, CLONE_NEWNS), 0) << "back to the process's own mount namespace";
+            ::close(namespace_);
+        }
+        ::umask(umask_);
         platform::SetProgramFolder(std::string());
         if (!base_.empty()) std::filesystem::remove_all(base_);
         if (!rootOnly_.empty()) std::filesystem::remove_all(rootOnly_);
@@ -194,6 +348,8 @@ protected:
     }
 
     std::string path(const std::string& relative) const { return prog_ + "/" + relative; }
+    // Where what the program started by a case writes out goes.
+    std::string programOutput() const { return base_ + "/program.out"; }
 
     // A folder or file as his own runs would have made it.
     void makeHis(const std::string& p, bool folder) {
@@ -212,21 +368,10 @@ protected:
     // One act of root's in the program folder.
     std::string act(Act what) {
         switch (what) {
-            case Act::Save: {
-                ConnectionParams params;
-                params.port = 3;
-                params.baud = 115200;
-                return ConnectionParamsConfig().write(params) == 0 ? "done" : "refused";
-            }
-            case Act::Add: {
-                ServerStore store(Wide(path("configs/netserver.brt")));
-                ServerRecord record;
-                record.name = QStringLiteral("roots");
-                record.address = QStringLiteral("10.0.0.1");
-                record.port = 2101;
-                record.protocol = 0;
-                return store.append(record) == 0 ? "done" : "refused";
-            }
+            case Act::Save:
+                return saveSettings(115200);
+            case Act::Add:
+                return addServer("roots");
             case Act::List: {
                 ServerStore store(Wide(path("configs/netserver.brt")));
                 QStringList names;
@@ -245,6 +390,70 @@ protected:
                 }
         }
         return "?";
+    }
+
+    // The connection settings saved with `baud`: "done" or "refused".
+    static std::string saveSettings(int32_t baud) {
+        ConnectionParams params;
+        params.port = 3;
+        params.baud = baud;
+        return ConnectionParamsConfig().write(params) == 0 ? "done" : "refused";
+    }
+    // A server named `name` added to the list: "done" or "refused".
+    std::string addServer(const std::string& name) const {
+        ServerStore store(Wide(path("configs/netserver.brt")));
+        ServerRecord record;
+        record.name = QString::fromStdString(name);
+        record.address = QStringLiteral("10.0.0.1");
+        record.port = 2101;
+        record.protocol = 0;
+        return store.append(record) == 0 ? "done" : "refused";
+    }
+    // The connection settings' baud and the servers, as a run reads them.
+    std::string readBack() {
+        ConnectionParams params;
+        ConnectionParamsConfig().read(params);
+        return std::to_string(params.baud) + " " + act(Act::List);
+    }
+
+    // The program folder made anew for the team, as root installs it:
+    // shared the supported way (root:team 2775), or `byList`, root's own
+    // 0755 folder with a list's entry for the team.
+    void makeTeamsProgramFolder(bool byList) {
+        std::filesystem::remove_all(prog_);
+        if (!byList) return makeTeams(prog_);
+        ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
+        ASSERT_TRUE(SetFacl("-m g:" + std::to_string(kTeam) + ":rwx", prog_)) << "setfacl (Debian's acl package)";
+    }
+
+    // `body` in a fresh program folder of each kind a team's is (byList:
+    // root's 0755 folder with the team's list entry, else root:team 2775),
+    // until one fails outright.
+    void inEachKindOfTeamsFolder(const std::function<void(bool byList)>& body) {
+        for (const bool byList : {false, true}) {
+            SCOPED_TRACE(byList ? "root's 0755 folder with g:team:rwx" : "root:team 2775");
+            moveProgramTo(makeTmpFolder(0755) + "/prog");
+            makeTeamsProgramFolder(byList);
+            if (HasFatalFailure()) return;
+            body(byList);
+            if (HasFatalFailure() || IsSkipped()) return;
+        }
+    }
+
+    // Every entry the runs made in the team's program folder (but a stopped
+    // run's temporaries) is the team's, the group with the owner's rights;
+    // those in `made` (name below the folder: owner, or -1 for any, and
+    // mode) are there with that owner and mode.
+    void expectEverythingTheTeams(const std::map<std::string, std::pair<uid_t, mode_t>>& made) {
+        EXPECT_EQ(NotYetTheTeams(prog_), "");
+        for (const auto& [name, expected] : made) {
+            struct stat st {};
+            ASSERT_EQ(::lstat((prog_ + name).c_str(), &st), 0) << name;
+            if (expected.first != uid_t(-1)) {
+                EXPECT_EQ(st.st_uid, expected.first) << name;
+            }
+            EXPECT_EQ(st.st_mode & 07777, expected.second) << name;
+        }
     }
 
     // The user `uid` (in `gid` and `groups`) does `step` over and over for a
@@ -288,8 +497,94 @@ protected:
         return done;
     }
 
+    // `work` done by root in this process, or by `uid`, a member of the
+    // team, in a run of his own.
+    static std::string as(uid_t uid, const std::function<std::string()>& work) {
+        return uid == 0 ? work() : ordinaryuser::Run(work, 60000, {kTeam}, uid);
+    }
+
+    // Root's first save, add and log open, in a process of its own that is
+    // killed (kill -9) `delayUs` after it begins, or left to end when
+    // `delayUs` is negative; how long it ran, in microseconds.
+    long firstWorkKilledAfter(long delayUs) {
+        int ready[2];
+        if (::pipe(ready) != 0) return 0;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            const bool told = ::write(ready[1], "x", 1) == 1;
+            act(Act::Save);
+            act(Act::Add);
+            act(Act::Log);
+            ::_exit(told ? 0 : 3);
+        }
+        ::close(ready[1]);
+        char x = 0;
+        const bool begun = pid > 0 && ::read(ready[0], &x, 1) == 1;
+        ::close(ready[0]);
+        EXPECT_TRUE(begun);
+        if (pid <= 0) return 0;
+        const auto start = std::chrono::steady_clock::now();
+        if (delayUs >= 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        return long(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                        .count());
+    }
+
+    // After a run stopped in its first work in the team's folder, what the
+    // team finds wrong ("" for nothing): an entry under a name the program
+    // reads left to the work's identity or not yet the team's, a member's
+    // save or add refused, or root's; and, where `temporariesCleared`, a
+    // temporary of the stopped run's that the next runs' saves did not
+    // clear.
+    std::string whatGoesWrongForTheTeam(bool temporariesCleared) {
+        std::string wrong;
+        const auto tell = [&](const std::string& what, const std::string& found, const std::string& fine) {
+            if (found != fine) wrong += what + ": " + found + "\n";
+        };
+        tell("left to the work's identity", ReadNamesLeftToTheWork(prog_), "");
+        tell("under its name before it was the team's", NotYetTheTeams(prog_), "");
+        tell("the member's next save and add",
+             as(kMember, [&] { return saveSettings(4800) + " " + addServer("mates"); }), "done done");
+        tell("root's next save, add and log", saveSettings(9600) + " " + addServer("roots") + " " + act(Act::Log),
+             "done done done");
+        if (temporariesCleared) tell("temporaries left", Temporaries(prog_), "");
+        tell("left to the work's identity after the next runs", ReadNamesLeftToTheWork(prog_), "");
+        return wrong;
+    }
+
+    // A first work in a fresh team's folder (of the kind `byList`) stopped
+    // by `stopAfter(delay)`, for delays spread in a shuffled order from none
+    // to 5/4 of `whole` (what the work takes when let to end), in at most
+    // `rounds` rounds and `seconds`: what went wrong for the team after the
+    // stops, each with in how many rounds ("" for nothing).
+    std::string stoppedAtEveryStep(bool byList, long whole, int rounds, int seconds, bool temporariesCleared,
+                                   const std::function<void(long)>& stopAfter) {
+        std::map<std::string, int> wrong;  // what went wrong: in how many rounds
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int round = 0;
+        for (; round < rounds && std::chrono::steady_clock::now() < limit; ++round) {
+            makeTeamsProgramFolder(byList);
+            if (HasFatalFailure()) break;
+            stopAfter(whole * 5 / 4 * ((round * 37) % rounds) / rounds);
+            const std::string found = whatGoesWrongForTheTeam(temporariesCleared);
+            if (!found.empty()) ++wrong[found];
+        }
+        std::printf("%s: %d rounds, the whole work %ld\n", byList ? "by list" : "2775", round, whole);
+        std::string all;
+        for (const auto& [what, times] : wrong)
+            all += std::to_string(times) + " of " + std::to_string(round) + ":\n" + what;
+        return all;
+    }
+
     std::string base_, prog_, rootOnly_, secret_, rootOnlyBefore_;
     std::vector<std::string> others_;
+    mode_t umask_ = 022;
+    int namespace_ = -1;
 };
 
 // Each link of his in place before root's act. Root's acts go on as his
@@ -580,12 +875,8 @@ TEST_F(RootInOwnersFolderTest, WhatRootMakesInATeamsFolderIsRootsAndTheTeams) {
         const std::string installed = makeTmpFolder(0755);
         ASSERT_FALSE(installed.empty());
         moveProgramTo(installed + "/prog");
-        if (c.byList) {
-            ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
-            ASSERT_TRUE(SetFacl("-m g:" + std::to_string(kTeam) + ":rwx", prog_)) << "setfacl (Debian's acl package)";
-        } else {
-            makeTeams(prog_);
-        }
+        makeTeamsProgramFolder(c.byList);
+        if (HasFatalFailure()) return;
         for (const Act a : {Act::Save, Act::Add, Act::Save, Act::Add, Act::Log}) EXPECT_EQ(act(a), "done");
         EXPECT_EQ(LeftToNoOne(installed), "");
         for (const char* made : {"configs", "configs/connectionparams.brt", "configs/netserver.brt", "log.txt"}) {
@@ -666,6 +957,253 @@ TEST_F(RootInOwnersFolderTest, AFolderAListSharesLeadsRootNowhereTheSharerMayNot
         expectRootOnlyAsItWas();
         EXPECT_EQ(LeftToNoOne(installed), "");
         std::printf("%s: %d of root's acts done\n", c.what, done);
+    }
+}
+
+// A team's folder, of either kind, first started by the program itself,
+// run by root or by a member, then used by root and both members in turn:
+// each adds a server, saves the connection settings and opens the log, in a
+// run of his own. Afterwards root and each member list every server and
+// read the last settings saved, and every entry is the team's, with the
+// group given the owner's rights: a member's run neither takes the team's
+// access away nor gives a file his own group.
+TEST_F(RootInOwnersFolderTest, RootAndEveryMemberShareTheServersAndSettingsOfATeamsFolder) {
+    const struct {
+        const char* what;
+        bool byList;
+        uid_t starts;              // whose run of the program makes the folder's files (0: root)
+        std::vector<uid_t> turns;  // who then adds and saves, in order
+    } cases[] = {
+        {"root:team 2775, root's first start", false, 0, {0, kMember, kMate, 0}},
+        {"root's 0755 folder with g:team:rwx, root's first start", true, 0, {0, kMember, kMate, 0}},
+        {"root:team 2775, a member's first start", false, kMember, {kMember, 0, kMate}},
+        {"root's 0755 folder with g:team:rwx, a member's first start", true, kMember, {kMember, 0, kMate}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        moveProgramTo(makeTmpFolder(0755) + "/prog");
+        makeTeamsProgramFolder(c.byList);
+        if (HasFatalFailure()) return;
+        const pid_t program = StartProgram(prog_, programOutput(), c.starts, {kTeam});
+        ASSERT_GT(program, 0);
+        const bool written = AwaitFirstStart(prog_);
+        Interrupt(program);
+        EXPECT_TRUE(written) << "the first start wrote every settings file; it said:\n"
+                             << ReadFile(programOutput()) << "and left\n" << Describe(prog_);
+
+        std::string servers;
+        int32_t baud = 0;
+        for (size_t turn = 0; turn < c.turns.size(); ++turn) {
+            const std::string name = "by" + std::to_string(c.turns[turn]) + "-" + std::to_string(turn);
+            baud = int32_t(2400) << turn;
+            const std::string done =
+                as(c.turns[turn], [&] { return addServer(name) + " " + saveSettings(baud) + " " + act(Act::Log); });
+            if (ordinaryuser::CannotRun(done)) GTEST_SKIP() << done;
+            EXPECT_EQ(done, "done done done")
+                << "turn " << turn << " by " << c.turns[turn] << ", after\n"
+                << Owned(prog_, [](const std::string&, const struct stat&) { return true; });
+            servers += (servers.empty() ? "" : ",") + name;
+        }
+        for (const uid_t who : {uid_t(0), kMember, kMate})
+            EXPECT_EQ(as(who, [&] { return readBack(); }), std::to_string(baud) + " done " + servers)
+                << "read by " << who;
+        const uid_t last = c.turns.back();
+        std::map<std::string, std::pair<uid_t, mode_t>> made = {{"/configs", {c.starts, c.byList ? 0775 : 02775}},
+                                                                 {"/configs/netserver.brt", {last, 0660}},
+                                                                 {"/log.txt", {uid_t(-1), 0664}}};
+        for (const char* name : kFirstStartFiles) made[std::string("/configs/") + name] = {c.starts, 0664};
+        made["/configs/connectionparams.brt"] = {last, 0664};
+        expectEverythingTheTeams(made);
+    }
+}
+
+// Root's first save, add and log open in a fresh team's folder, killed
+// (kill -9) at every step of it: the delay runs from none to beyond the
+// whole work, over a bounded number of rounds and time. Whatever the step,
+// nothing under a name the program reads is left to the work's identity,
+// and the member's next save and root's go on.
+TEST_F(RootInOwnersFolderTest, RootsFirstSaveKilledAtAnyStepLeavesTheTeamsFolderToTheTeam) {
+    inEachKindOfTeamsFolder([&](bool byList) {
+        // How long the work takes whole, so that the kills spread over it.
+        const long wholeUs = firstWorkKilledAfter(-1);
+        EXPECT_EQ(whatGoesWrongForTheTeam(true), "") << "after a work that ended";
+        EXPECT_EQ(stoppedAtEveryStep(byList, wholeUs, 60, 10, true,
+                                     [&](long delayUs) { firstWorkKilledAfter(delayUs); }),
+                  "");
+    });
+}
+
+// What a run stopped in its first save leaves in a team's folder, at each
+// step a temporary goes through before its rename: still the work's own,
+// given to root and the team but not yet with the team's rights, or given
+// its rights. The server list's (owner-only), a settings file's, the log's
+// and configs/'s own. The next runs, a member's save and add and then
+// root's save, add and log, clear every one.
+TEST_F(RootInOwnersFolderTest, StaleTemporariesAStoppedRunLeftAreClearedByTheNextRuns) {
+    const uid_t noOne = platform::NoOneId();
+    const struct {
+        const char* name;  // below the program folder
+        bool folder;
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+    } left[] = {
+        // As made; given the team's rights; given to root as well.
+        {"configs/netserver.brt.1-1.tmp", false, noOne, kTeam, 0600},
+        {"configs/netserver.brt.1-2.tmp", false, noOne, kTeam, 0660},
+        {"configs/netserver.brt.1-3.tmp", false, 0, kTeam, 0660},
+        {"configs/connectionparams.brt.1-1.tmp", false, noOne, kTeam, 0644},
+        {"configs/connectionparams.brt.1-2.tmp", false, noOne, kTeam, 0664},
+        {"configs/connectionparams.brt.1-3.tmp", false, 0, kTeam, 0664},
+        {"log.txt.1-1.tmp", false, noOne, kTeam, 0644},
+        {"log.txt.1-2.tmp", false, noOne, kTeam, 0664},
+        {"log.txt.1-3.tmp", false, 0, kTeam, 0664},
+        {"configs.1-1.tmp", true, noOne, kTeam, 02755},
+        {"configs.1-2.tmp", true, noOne, kTeam, 02775},
+        {"configs.1-3.tmp", true, 0, kTeam, 02775},
+    };
+    inEachKindOfTeamsFolder([&](bool) {
+        ASSERT_EQ(saveSettings(9600) + " " + addServer("first"), "done done");
+        for (const auto& l : left) {
+            const std::string p = path(l.name);
+            if (l.folder) {
+                ASSERT_EQ(::mkdir(p.c_str(), 0700), 0) << l.name;
+            } else {
+                WriteFile(p, "left by a stopped run");
+            }
+            ASSERT_EQ(::chown(p.c_str(), l.uid, l.gid), 0) << l.name;
+            ASSERT_EQ(::chmod(p.c_str(), l.mode), 0) << l.name;
+        }
+        EXPECT_EQ(whatGoesWrongForTheTeam(true), "");
+    });
+}
+
+// The program itself, started as root on a fresh team's folder and stopped
+// with Ctrl-C (SIGINT) at a delay that runs from none to beyond its whole
+// first start, in a bounded loop: nothing under a name the program reads is
+// left to the work's identity, and the member's next save and root's go on.
+TEST_F(RootInOwnersFolderTest, TheProgramsFirstStartStoppedByCtrlCLeavesTheTeamsFolderToTheTeam) {
+    inEachKindOfTeamsFolder([&](bool byList) {
+        // How long the first start takes to write every settings file.
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t whole = StartProgram(prog_, programOutput());
+        ASSERT_GT(whole, 0);
+        const bool written = AwaitFirstStart(prog_);
+        const long wholeMs = long(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        Interrupt(whole);
+        ASSERT_TRUE(written) << "the first start wrote every settings file in " << wholeMs << " ms; it said:\n"
+                             << ReadFile(programOutput()) << "and left\n" << Describe(prog_);
+        EXPECT_EQ(whatGoesWrongForTheTeam(false), "") << "after a first start that ended";
+
+        EXPECT_EQ(stoppedAtEveryStep(byList, wholeMs, 30, 40, false,
+                                     [&](long delayMs) {
+                                         const pid_t program = StartProgram(prog_, programOutput());
+                                         ASSERT_GT(program, 0);
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                                         Interrupt(program);
+                                     }),
+                  "");
+    });
+}
+
+// A team's configs/ whose default list names a user outside the team: after
+// root's saves and adds there he reads no server (nor its caster login) and
+// changes no setting, and root reads back what it saved.
+TEST_F(RootInOwnersFolderTest, AnOutsiderATeamsDefaultListNamesReadsNoServerAndChangesNoSetting) {
+    inEachKindOfTeamsFolder([&](bool) {
+        ASSERT_EQ(saveSettings(9600), "done");
+        ASSERT_TRUE(SetFacl("-m d:u:" + std::to_string(kOutsider) + ":rw-", path("configs")))
+            << "setfacl (Debian's acl package)";
+        EXPECT_EQ(addServer("first"), "done");
+        EXPECT_EQ(addServer("second"), "done");
+        EXPECT_EQ(saveSettings(19200), "done");
+
+        const std::string servers = path("configs/netserver.brt"), params = path("configs/connectionparams.brt");
+        const auto opened = [](const std::string& file, int flags) -> std::string {
+            const int fd = ::open(file.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
+            if (fd >= 0) {
+                ::close(fd);
+                return "opened";
+            }
+            return errno == EACCES ? "refused" : "error " + std::to_string(errno);
+        };
+        const std::string outsider = ordinaryuser::Run(
+            [&] {
+                std::string tried = opened(servers, O_RDONLY);
+                tried += " " + opened(servers, O_WRONLY);
+                tried += " " + opened(params, O_WRONLY);
+                tried += " " + act(Act::List);
+                return tried + " " + saveSettings(1200);
+            },
+            60000, {}, kOutsider);
+        if (ordinaryuser::CannotRun(outsider)) GTEST_SKIP() << outsider;
+        EXPECT_EQ(outsider, "refused refused refused refused refused");
+        EXPECT_EQ(readBack(), "19200 done first,second");
+        EXPECT_EQ(as(kMember, [&] { return readBack(); }), "19200 done first,second") << "the team still reads both";
+    });
+}
+
+// Root's own 0755 install whose default list alone names a user, a group or
+// others: nobody but root may change the folder, so root works there as
+// root. The program's first start writes every settings file, root's saves,
+// adds and log go on, and the one the list names may write nothing root
+// made: no file, and in no folder of root's may he make one.
+TEST_F(RootInOwnersFolderTest, ADefaultListAloneOnRootsInstallLeavesRootsWorkToRoot) {
+    const struct {
+        const char* what;
+        std::string list;
+        uid_t uid;
+        std::vector<gid_t> groups;
+    } cases[] = {
+        {"a user", "-d -m u:" + std::to_string(kOwner) + ":rwx", kOwner, {}},
+        {"a group", "-d -m g:" + std::to_string(kTeam) + ":rwx", kMember, {kTeam}},
+        {"others", "-d -m o::rwx", kOutsider, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        moveProgramTo(makeTmpFolder(0755) + "/prog");
+        ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
+        ASSERT_TRUE(SetFacl(c.list, prog_)) << "setfacl (Debian's acl package)";
+
+        const pid_t program = StartProgram(prog_, programOutput());
+        ASSERT_GT(program, 0);
+        const bool written = AwaitFirstStart(prog_);
+        Interrupt(program);
+        EXPECT_TRUE(written) << "the program's first start as root wrote every settings file; it said:\n"
+                             << ReadFile(programOutput()) << "and left\n" << Describe(prog_);
+        EXPECT_EQ(saveSettings(19200) + " " + addServer("roots") + " " + act(Act::Log), "done done done");
+        EXPECT_EQ(readBack(), "19200 done roots");
+        EXPECT_EQ(
+            Owned(prog_, [](const std::string&, const struct stat& st) { return st.st_uid != 0 || st.st_gid != 0; }),
+            "")
+            << "root's and its group's alone";
+
+        std::vector<std::string> made;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(prog_, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            made.push_back(it->path().string());
+        made.push_back(prog_);
+        const std::string reached = ordinaryuser::Run(
+            [&] {
+                std::string found;
+                for (const std::string& entry : made) {
+                    struct stat st {};
+                    if (::lstat(entry.c_str(), &st) != 0) continue;
+                    const std::string target = S_ISDIR(st.st_mode) ? entry + "/his" : entry;
+                    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (S_ISDIR(st.st_mode) ? O_CREAT | O_EXCL : 0);
+                    const int fd = ::open(target.c_str(), flags, 0600);
+                    if (fd >= 0) {
+                        ::close(fd);
+                        found += target.substr(prog_.size()) + "\n";
+                    }
+                }
+                return found;
+            },
+            60000, c.groups, c.uid);
+        if (ordinaryuser::CannotRun(reached)) GTEST_SKIP() << reached;
+        EXPECT_EQ(reached, "") << "what " << c.what << " may write of root's";
     }
 }
 
