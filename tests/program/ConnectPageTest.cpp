@@ -39,6 +39,24 @@ protected:
         return static_cast<Connect*>(window_->currentPage());
     }
     QComboBox* combo(const char* name) const { return window_->findChild<QComboBox*>(QLatin1String(name)); }
+    // Connects the open page to `receiver`, started as COM1, at 9600 baud,
+    // and gives every message the window showed meanwhile and before, each
+    // as "title: text | "; "(failed ...)" when no receiver could start.
+    std::string connectAndTell(sim::SimReceiver& receiver) {
+        std::string error;
+        if (!receiver.Start(&error)) return "(failed: no receiver: " + error + ")";
+        receiver.RegisterAsCom(1);
+        combo("comboBox_port")->setCurrentIndex(combo("comboBox_port")->findData(1));
+        auto* autoBaud = window_->findChild<QCheckBox*>(QStringLiteral("cbAuto"));
+        if (autoBaud->isChecked()) QTest::mouseClick(autoBaud, Qt::LeftButton);
+        combo("comboBox_baud")->setCurrentIndex(combo("comboBox_baud")->findData(9600));
+        clickSoftKey(QStringLiteral("Connect"));
+        waitFor([&] { return watcher_.shown(QStringLiteral("Successfully connected")); }, 20000);
+        QTest::qWait(300);
+        QString seen;
+        for (const auto& m : watcher_.messages) seen += m.title + QStringLiteral(": ") + m.text + QStringLiteral(" | ");
+        return seen.toStdString();
+    }
     static QStringList texts(QComboBox* c) {
         QStringList out;
         for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
@@ -276,18 +294,8 @@ TEST_F(ConnectReadOnlyFolderTest, TheDefaultsAreOfferedAndTheFailureIsToldOnce) 
         // A connection, whose remembering fails for the same reason: the
         // user has been told that already.
         sim::SimReceiver receiver;
-        std::string error;
-        if (!receiver.Start(&error)) return "(failed: no receiver: " + error + ")";
-        receiver.RegisterAsCom(1);
-        combo("comboBox_port")->setCurrentIndex(combo("comboBox_port")->findData(1));
-        auto* autoBaud = window_->findChild<QCheckBox*>(QStringLiteral("cbAuto"));
-        if (autoBaud->isChecked()) QTest::mouseClick(autoBaud, Qt::LeftButton);
-        combo("comboBox_baud")->setCurrentIndex(combo("comboBox_baud")->findData(9600));
-        clickSoftKey(QStringLiteral("Connect"));
-        waitFor([&] { return watcher_.shown(QStringLiteral("Successfully connected")); }, 20000);
-        QTest::qWait(300);
-        for (const auto& m : watcher_.messages) seen += m.title + QStringLiteral(": ") + m.text + QStringLiteral(" | ");
-        return seen.toStdString();
+        const std::string told = connectAndTell(receiver);
+        return told.rfind("(failed", 0) == 0 ? told : seen.toStdString() + told;
     });
     ::chmod(configs.c_str(), 0755);
     if (ordinaryuser::CannotRun(got)) GTEST_SKIP() << got;
@@ -342,20 +350,7 @@ protected:
             openPage();
             QTest::qWait(300);
             sim::SimReceiver receiver;
-            std::string error;
-            if (!receiver.Start(&error)) return "(failed: no receiver: " + error + ")";
-            receiver.RegisterAsCom(1);
-            combo("comboBox_port")->setCurrentIndex(combo("comboBox_port")->findData(1));
-            auto* autoBaud = window_->findChild<QCheckBox*>(QStringLiteral("cbAuto"));
-            if (autoBaud->isChecked()) QTest::mouseClick(autoBaud, Qt::LeftButton);
-            combo("comboBox_baud")->setCurrentIndex(combo("comboBox_baud")->findData(9600));
-            clickSoftKey(QStringLiteral("Connect"));
-            waitFor([&] { return watcher_.shown(QStringLiteral("Successfully connected")); }, 20000);
-            QTest::qWait(300);
-            QString seen;
-            for (const auto& m : watcher_.messages)
-                seen += m.title + QStringLiteral(": ") + m.text + QStringLiteral(" | ");
-            return seen.toStdString();
+            return connectAndTell(receiver);
         });
     }
 };
