@@ -117,6 +117,12 @@ bool SettingsFailureKnown(const std::wstring& file) {
                                      [&](const Failure& f) { return f.file == file; });
 }
 
+void ForgetSettingsFailures() {
+    const std::lock_guard<std::mutex> hold(g_mutex);
+    g_pending.clear();
+    g_told.clear();
+}
+
 void ShowPendingSettingsFailure(QWidget* parent) {
     std::vector<Failure> failures;
     {

@@ -40,6 +40,10 @@ void ShowServerKeptAsNew(QWidget* parent);
 void NoteSettingsFailure(int32_t code, const std::wstring& file);
 // True when a failure of `file` was noted or told in this run.
 bool SettingsFailureKnown(const std::wstring& file);
+// Forgets every failure noted or told, as a process that starts the program
+// anew on another program folder (a test's case) needs: what this run told
+// of one folder says nothing of the next.
+void ForgetSettingsFailures();
 // Shows the failures noted and not yet told, over `parent`, in one warning
 // that names each file once.
 void ShowPendingSettingsFailure(QWidget* parent);

@@ -16,6 +16,7 @@
 #include "program/DeviceObserver.h"
 #include "program/FatherWidget.h"
 #include "program/GlobalSettings.h"
+#include "program/SettingsSaveFailure.h"
 #include "program/MenuManager.h"
 #include "program/PageRead.h"
 #include "program/ServerStore.h"
@@ -217,6 +218,8 @@ protected:
         if (settingsMade()) Remake(ServerStore::instance(), std::wstring());
         platform::RegisterComPort(1, std::string());
         platform::SetProgramFolder(std::string());
+        // What this case's folder could not keep was this case's to tell.
+        ForgetSettingsFailures();
     }
 
     // The settings objects, made here for this case's folder: the first
