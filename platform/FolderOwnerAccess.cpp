@@ -480,6 +480,12 @@ PathControl Decide(const Found& found) {
     return control;
 }
 
+// `mode` (of st_mode) with the group given the rights the owner has.
+mode_t GroupAsOwner(mode_t mode) {
+    mode &= 07777;
+    return (mode & ~mode_t(S_IRWXG)) | ((mode & S_IRWXU) >> 3);
+}
+
 }  // namespace
 
 PathControl WhoMayChange(const std::string& path, bool withEntry) {
@@ -622,12 +628,8 @@ bool FolderOwnerAccess::handOver(int fd) {
     // still owns and the group may use, which the next run (root's, or a
     // member's) can clear; never one that root owns and the group may not
     // even open.
-    bool given = true;
-    if (widensGroup_) {
-        const mode_t mode = st.st_mode & 07777;
-        given = SetMode(fd, mode | ((mode & S_IRWXU) >> 3)) == 0;
-    }
-    given = given && ::fchownat(fd, "", handOverUid_, handOverGid_, AT_EMPTY_PATH) == 0;
+    const bool given = (!widensGroup_ || SetMode(fd, GroupAsOwner(st.st_mode)) == 0) &&
+                       ::fchownat(fd, "", handOverUid_, handOverGid_, AT_EMPTY_PATH) == 0;
     const int error = errno;
     SetThreadGroups(actingGroups_);
     SetFsGid(actingGid_);
@@ -724,8 +726,17 @@ int SetMode(int fd, mode_t mode) {
 }
 
 bool FolderTeam(const std::string& folder, gid_t& team) {
+    // The folder's rights, its owner and its list all read through one
+    // handle: one and the same folder.
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const Writers writers = ListWriters(fd, st, ACL_TYPE_ACCESS);
+    ::close(fd);
     // The groups this thread is in: a group it is not in is not its to
     // give anything to.
     const gid_t working = CurrentFsGid();
@@ -735,10 +746,6 @@ bool FolderTeam(const std::string& folder, gid_t& team) {
     const auto isMine = [&mine](gid_t gid) { return std::find(mine.begin(), mine.end(), gid) != mine.end(); };
     // One's own folder in one's own group is no team's.
     if (st.st_uid == CurrentFsUid() && st.st_gid == working) return false;
-    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const Writers writers = ListWriters(fd, st, ACL_TYPE_ACCESS);
-    ::close(fd);
     // The folder's own group first, then the first group its list names.
     std::vector<gid_t> groups = writers.groups;
     std::stable_partition(groups.begin(), groups.end(), [&st](gid_t gid) { return gid == st.st_gid; });
@@ -754,11 +761,10 @@ int GiveToTeam(int fd, gid_t team) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return errno != 0 ? errno : EIO;
     if (st.st_gid != team && ::fchown(fd, uid_t(-1), team) != 0) return errno != 0 ? errno : EPERM;
-    const mode_t mode = st.st_mode & 07777;
-    const mode_t widened = (mode & ~mode_t(S_IRWXG)) | ((mode & S_IRWXU) >> 3);
-    // A chown by anyone but root takes the set-group-id bit away: a folder
-    // keeps it, so that what is made in it is the team's too.
-    if (widened == mode && st.st_gid == team) return 0;
+    // The mode as it was before the group changed, which may have taken a
+    // set-group-id bit away: SetMode gives it back.
+    const mode_t widened = GroupAsOwner(st.st_mode);
+    if (widened == (st.st_mode & 07777) && st.st_gid == team) return 0;
     return SetMode(fd, widened);
 }
 

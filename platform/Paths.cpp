@@ -4,16 +4,16 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
-#include <dirent.h>
-#include <random>
-#include <sys/file.h>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <random>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
