@@ -76,12 +76,11 @@ DataChain::DataChain(QWidget* parent)
     netRead_.onTimeout([this](unsigned) {
         setBusy(false);
         net_->hookReadSignals(false);
-        // Nothing read is told as a whole; a part of the link not reported,
-        // by its name.
-        if (net_->nothingRead())
+        // A part of the link not reported is told by its name, with what
+        // Set does with it, however many are lost (none of them read at
+        // all, too); nothing read where no part is named is told as a whole.
+        if (!net_->tellUnreported() && net_->nothingRead())
             QMessageBox::warning(this, tr("Warning"), tr("Failed to get net parameters!"), QMessageBox::Ok);
-        else
-            net_->tellUnreported();
         setPageEnabled(true);
     });
     radioRead_.onTimeout([this](unsigned) {

@@ -687,9 +687,9 @@ QStringList DataChain_Net::fieldNames(unsigned parts) const {
     return names;
 }
 
-void DataChain_Net::tellUnreported() {
+bool DataChain_Net::tellUnreported() {
     const unsigned lost = unreportedParts();
-    if (lost == 0 || nothingRead()) return;
+    if (lost == 0) return false;
     // A login mode the form has no box for (the receiver offers no
     // automatic login, as the new protocol's does not) is named as the
     // receiver's setting, not as a field: Set writes none and leaves it as
@@ -703,6 +703,7 @@ void DataChain_Net::tellUnreported() {
         told << tr("The receiver did not report its automatic login, which this form does not show; Set leaves "
                    "it as the receiver holds it.");
     QMessageBox::warning(this, tr("Warning"), told.join(QLatin1Char('\n')), QMessageBox::Ok);
+    return true;
 }
 
 QString DataChain_Net::whatSetDoes(unsigned missing) const {

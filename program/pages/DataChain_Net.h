@@ -61,7 +61,7 @@ public:
     // Asks the receiver for its link parameters, login mode and NTRIP login.
     void read();
     bool nothingRead() const { return receivedMask_ == 0; }
-    // At the end of a read that brought something: tells, in one warning,
+    // At the end of a read (one that brought nothing too): tells, in one warning,
     // the parts of the link the receiver did not report, by the fields the
     // form shows for them, and what "Set" does with them. The form leaves
     // them empty; "Set" needs those it cannot do without (the server, the
@@ -69,8 +69,8 @@ public:
     // shows it), writes none of the others the user did not give, and asks
     // before a login record writes a part given with one left empty. A
     // login mode the form has no box for is told as left as the receiver
-    // holds it.
-    void tellUnreported();
+    // holds it. False when every part was reported (nothing told).
+    bool tellUnreported();
     // 1 valid; 0 a required field is missing (marked red); -1 a field is
     // refused (the address, a text its rule does not take, a login too long),
     // every refused field marked and told to the user in one box.

@@ -165,6 +165,15 @@ protected:
             lost.readBits |= DataChain_Net::kLoginModeBit;
             lost.parts |= DeviceManager::NetLinkLoginMode;
         }
+        // Not one of the new protocol's link items answered: no read bit
+        // comes at all, and no part is reported.
+        const std::set<uint16_t> link = {kAddress, kServerType, kAutoOpen, kMountPoint, kAccount};
+        if (std::includes(settings.unansweredItems.begin(), settings.unansweredItems.end(), link.begin(),
+                          link.end())) {
+            lost.items = link;
+            lost.readBits = DataChain_Net::kReadComplete;
+            lost.parts = DeviceManager::NetLinkAll;
+        }
         if (lost.queries.count(kParamsQuery) || lost.queries.count(kOlderParamsQuery)) {
             lost.readBits |= DataChain_Net::kParamsBit;
             lost.parts |= DeviceManager::NetLinkAddress | DeviceManager::NetLinkServerType;
@@ -556,6 +565,11 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolAServerOrLoginModeLostIsToldByTheFi
     const char* const noLoginMode =
         "The receiver did not report its automatic login, which this form does not show; Set leaves it as the "
         "receiver holds it.";
+    const char* const everythingLost =
+        "Failed to get net parameters: Protocol, Address, Port, Source, User Name, Password, Mode!\nThey are left "
+        "empty. Set needs Address and Port entered; the others are not set unless you enter them. Set asks before "
+        "it writes an empty User Name or Password.\nThe receiver did not report its automatic login, which this "
+        "form does not show; Set leaves it as the receiver holds it.";
     const auto ok = QMessageBox::Ok;
     for (uint8_t m : {0, 1}) {
         SCOPED_TRACE("login mode " + std::to_string(m));
@@ -578,6 +592,14 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolAServerOrLoginModeLostIsToldByTheFi
             {"server lost, address and port entered", lost(kAddress), noServer, Edit::HostAndPort, nullptr, ok,
              NewWrite(m, 2101, true, &near1, &account)},
             {"login mode lost, unchanged", lost(kAutoOpen), noLoginMode, Edit::None, nullptr, ok, loginModeKept},
+            // Not one reply of the link's: still told by the fields, with
+            // what Set does, not as a whole.
+            {"every part lost, unchanged",
+             [m](sim::SimSettings& s) {
+                 NewRover(s, m);
+                 s.unansweredItems = {kAddress, kServerType, kAutoOpen, kMountPoint, kAccount};
+             },
+             everythingLost, Edit::None, nullptr, ok, {}, {}, 2101, {}, {"lineEdit_address", "lineEdit_port"}},
         };
         for (const Row& r : rows) {
             run(r);
