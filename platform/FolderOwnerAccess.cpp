@@ -512,10 +512,17 @@ uid_t NoOneId() {
     return id;
 }
 
-FolderOwnerAccess::FolderOwnerAccess(const std::string& path) {
+FolderOwnerAccess::FolderOwnerAccess(const std::string& path, Work work) {
     if (t_holding || ::geteuid() != 0) return;
     const PathControl control = WhoMayChange(path);
     if (control.kind == PathControl::Kind::RootAlone) return;
+    // Made with anyone's rights and left to root, a file would be one that
+    // root's next run here, again with anyone's rights, could not read or
+    // write again; left to the work's identity, anyone's to change.
+    if (control.kind == PathControl::Kind::Anyone && work == Work::Write) {
+        error_ = kOpenToAnyone;
+        return;
+    }
 
     // Whom the work is done as.
     uid_t uid = NoOneId();
@@ -553,9 +560,7 @@ FolderOwnerAccess::FolderOwnerAccess(const std::string& path) {
             widensGroup_ = true;
             break;
         default:
-            // What is made is root's alone once the work is done.
-            handsOver_ = true;
-            handOverGid_ = 0;
+            // Reading alone: nothing is made.
             break;
     }
 
@@ -608,14 +613,15 @@ FolderOwnerAccess::~FolderOwnerAccess() {
     errno = kept;
 }
 
-bool FolderOwnerAccess::handOver(int fd) {
+int FolderOwnerAccess::handOver(int fd) {
     // Only what the work itself made, and still holds as it made it: a name
     // swapped for another's entry before the handle was taken leads to
     // nothing given away. Given already (handed in twice), it is taken.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return false;
-    if (st.st_uid == handOverUid_ && st.st_gid == handOverGid_ && st.st_uid != actingUid_) return true;
-    if (st.st_uid != actingUid_) return false;
+    if (::fstat(fd, &st) != 0) return errno != 0 ? errno : EBADF;
+    if (!(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return EPERM;
+    if (st.st_uid == handOverUid_ && st.st_gid == handOverGid_ && st.st_uid != actingUid_) return 0;
+    if (st.st_uid != actingUid_) return EPERM;
 
     // Root for the moment of the hand-over alone, on this thread alone, and
     // then the work's identity again before anything else is done.
@@ -628,9 +634,10 @@ bool FolderOwnerAccess::handOver(int fd) {
     // still owns and the group may use, which the next run (root's, or a
     // member's) can clear; never one that root owns and the group may not
     // even open.
-    const bool given = (!widensGroup_ || SetMode(fd, GroupAsOwner(st.st_mode)) == 0) &&
-                       ::fchownat(fd, "", handOverUid_, handOverGid_, AT_EMPTY_PATH) == 0;
-    const int error = errno;
+    int error = widensGroup_ ? SetMode(fd, GroupAsOwner(st.st_mode)) : 0;
+    if (error == 0 && ::fchownat(fd, "", handOverUid_, handOverGid_, AT_EMPTY_PATH) != 0)
+        error = errno != 0 ? errno : EPERM;
+
     SetThreadGroups(actingGroups_);
     SetFsGid(actingGid_);
     SetFsUid(actingUid_);
@@ -641,13 +648,15 @@ bool FolderOwnerAccess::handOver(int fd) {
         std::fprintf(stderr, "Brantor: the identity of a file work could not be taken again; stopping\n");
         std::abort();
     }
-    errno = error;
-    return given;
+    return error;
 }
 
-bool HandOver(int fd) {
+int HandOver(int fd, bool* asked) {
     FolderOwnerAccess* guard = t_holding;
-    if (!guard || !guard->handsOver_ || fd < 0) return false;
+    const bool handsOver = guard && guard->handsOver_;
+    if (asked) *asked = handsOver;
+    if (!handsOver) return 0;
+    if (fd < 0) return EBADF;
     return guard->handOver(fd);
 }
 
@@ -668,7 +677,7 @@ mode_t CreationMode(mode_t mode) {
     return mode & ~mask;
 }
 
-int SetMode(int fd, mode_t mode) {
+int SetMode(int fd, mode_t mode, int namedAtMost) {
     const std::string viaHandle = "/proc/self/fd/" + std::to_string(fd);
     acl_t list = ::acl_get_file(viaHandle.c_str(), ACL_TYPE_ACCESS);
     int extended = 0;
@@ -694,6 +703,7 @@ int SetMode(int fd, mode_t mode) {
     const auto bits = [](mode_t three) {
         return acl_perm_t(((three & 4) ? ACL_READ : 0) | ((three & 2) ? ACL_WRITE : 0) | ((three & 1) ? ACL_EXECUTE : 0));
     };
+    if (namedAtMost >= 0) oldMask = bits(mode_t(namedAtMost) & 7);
     const acl_perm_t owner = bits((mode >> 6) & 7), group = bits((mode >> 3) & 7), other = bits(mode & 7);
     const bool built = ForEachEntry(list, [&](acl_entry_t entry, acl_tag_t tag, bool) {
         acl_permset_t perms;
@@ -744,13 +754,25 @@ bool FolderTeam(const std::string& folder, gid_t& team) {
     if (!mine.empty()) mine.resize(size_t(std::max(::getgroups(int(mine.size()), mine.data()), 0)));
     mine.push_back(working);
     const auto isMine = [&mine](gid_t gid) { return std::find(mine.begin(), mine.end(), gid) != mine.end(); };
-    // One's own folder in one's own group is no team's.
-    if (st.st_uid == CurrentFsUid() && st.st_gid == working) return false;
+    // A group that nobody but this user is in is his own, not a team: his
+    // folder stays his. Who made the folder, and which group is his own,
+    // say nothing: a member whose own group is the team makes the team's
+    // folders, and what is in them stays the team's. A group the user
+    // database does not know may be held by anyone, so nobody can say it
+    // is his alone.
+    const uid_t me = CurrentFsUid();
+    const auto othersIn = [me](gid_t gid) {
+        std::optional<std::set<uid_t>> members = MembersOf(gid);
+        if (!members) return true;
+        members->erase(0);
+        members->erase(me);
+        return !members->empty();
+    };
     // The folder's own group first, then the first group its list names.
     std::vector<gid_t> groups = writers.groups;
     std::stable_partition(groups.begin(), groups.end(), [&st](gid_t gid) { return gid == st.st_gid; });
     for (const gid_t gid : groups)
-        if (isMine(gid)) {
+        if (isMine(gid) && othersIn(gid)) {
             team = gid;
             return true;
         }
@@ -766,6 +788,22 @@ int GiveToTeam(int fd, gid_t team) {
     const mode_t widened = GroupAsOwner(st.st_mode);
     if (widened == (st.st_mode & 07777) && st.st_gid == team) return 0;
     return SetMode(fd, widened);
+}
+
+std::string FileWorkErrorText(int error) {
+    if (error == kOpenToAnyone) return "anyone may change the folder";
+    char buffer[256] = {};
+    // The GNU variant: it returns the text, in the buffer or elsewhere.
+    const char* text = ::strerror_r(error, buffer, sizeof buffer);
+    return text ? text : "";
+}
+
+int RootMayKeepFilesAt(const std::string& path, std::string* why) {
+    if (::geteuid() != 0) return 0;
+    const PathControl control = WhoMayChange(path);
+    if (control.kind != PathControl::Kind::Anyone) return 0;
+    if (why) *why = control.reason;
+    return kOpenToAnyone;
 }
 
 bool RootMayLoadCodeFrom(const std::string& file, std::string* why) {

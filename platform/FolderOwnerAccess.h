@@ -49,15 +49,18 @@ PLATFORM_API uid_t NoOneId();
 
 // Gives an entry this thread has just made (`fd`, any handle on it) its
 // final owner, group and rights now, before it is put under the name the
-// program reads: under a guard whose work is done for a group or for
-// anyone, to root and the group (the group with the owner's rights) or to
-// root alone; under one that works as a user outside his folder's group,
-// to him with that group. Root is back for the hand-over alone; the thread
-// then works as before. True when a guard gave it (or had given it);
-// false when the thread works as itself or as a user in his folder's
-// group, whose entries are as made, and for an entry the work did not
-// make.
-PLATFORM_API bool HandOver(int fd);
+// program reads: under a guard whose work is done for a group, to root and
+// the group (the group with the owner's rights); under one that works as a
+// user outside his folder's group, to him with that group. Root is back
+// for the hand-over alone; the thread then works as before. `asked` (when
+// given) says whether a guard asks for a hand-over at all: not when the
+// thread works as itself or as a user in his folder's group, whose entries
+// are as made. 0 when it was given (or had been, or none was asked for);
+// else the system's error number: the kernel refused root the change (a
+// process without the right to give files away or change their modes), or
+// the entry is not one the work made. Such an entry must not be put under
+// its name.
+PLATFORM_API int HandOver(int fd, bool* asked = nullptr);
 
 // `mode` less the process's umask, read without changing it: the mode an
 // entry is to have, which a folder's default access-control list would
@@ -68,14 +71,36 @@ PLATFORM_API mode_t CreationMode(mode_t mode);
 // access-control list, the owning group gets the mode's group bits, and
 // every user and group the list names keeps no more than it has now nor
 // more than the group bits: giving the group more never gives them more.
-// 0, or the system's error number.
-PLATFORM_API int SetMode(int fd, mode_t mode);
+// `namedAtMost` (three bits, rwx), when given, stands for what the list
+// lets them now (its mask): an entry made owner-only whose named users and
+// groups are to keep what its final mode would have let them. 0, or the
+// system's error number.
+PLATFORM_API int SetMode(int fd, mode_t mode, int namedAtMost = -1);
 
 // The team whose folder `folder` is, for this thread: a group that may
-// write the folder (by its mode bits or its access-control list) and that
-// this thread works in, the folder's own group first. None for a folder
-// of the thread's own user in his own working group.
+// write the folder (by its mode bits or its access-control list), that
+// this thread works in and that someone besides this user (and root) is
+// in, the folder's own group first; whoever made the folder, and whatever
+// his own group. None for a folder no group may write, or only a group
+// this user alone is in (his own group, as most users have).
 PLATFORM_API bool FolderTeam(const std::string& folder, gid_t& team);
+
+// What a write refused for the folder it is in says: root's work in a
+// folder anyone could change (FolderOwnerAccess). Out of the range of the
+// system's error numbers.
+constexpr int kOpenToAnyone = 4096;
+
+// The words for an error number a file work gives: the system's, or for
+// kOpenToAnyone that anyone may change the folder.
+PLATFORM_API std::string FileWorkErrorText(int error);
+
+// Whether root's file work may keep what it writes at `path`: 0, or
+// kOpenToAnyone when anyone could change a folder on the way (or who may
+// cannot be read), with where and why in words in `why`. Root's work
+// there could only be done with anyone's rights and left to root, which
+// its own next run, again with anyone's rights, could neither read nor
+// write: nothing is written there. Always 0 for an ordinary user's run.
+PLATFORM_API int RootMayKeepFilesAt(const std::string& path, std::string* why = nullptr);
 
 // Gives what `fd` holds to `team` with the owner's rights for the group
 // (SetMode: no one a list names gains by it). 0, or the system's error
@@ -98,31 +123,37 @@ PLATFORM_API int GiveToTeam(int fd, gid_t team);
 // by an ordinary user, and root in a tree only root controls, are left as
 // they are. A guard inside another on the same thread changes nothing more.
 //
-// What the work makes for a group or for anyone is not left to NoOneId():
-// each entry is given with HandOver, on its handle and before it is put
-// under its name, to root and that group (with the group given the rights
-// the program gave its owner), or to root alone, so that a run stopped at
-// any point leaves nothing the program reads to that identity. A user
+// Where anyone could change the path, root's work writes nothing there
+// (RootMayKeepFilesAt): a guard for writing fails with kOpenToAnyone, one
+// for reading reads with anyone's rights.
+//
+// What the work makes for a group is not left to NoOneId(): each entry is
+// given with HandOver, on its handle and before it is put under its name,
+// to root and that group (with the group given the rights the program gave
+// its owner), so that a run stopped at any point leaves nothing the
+// program reads to that identity. A user
 // works in his folder's group only where he is in it; elsewhere in his
 // own, and what is made is given the folder's group, as a first start
 // through sudo has always left it.
 class PLATFORM_API FolderOwnerAccess {
 public:
-    explicit FolderOwnerAccess(const std::string& path);
+    enum class Work { Read, Write };
+    explicit FolderOwnerAccess(const std::string& path, Work work = Work::Write);
     ~FolderOwnerAccess();
     FolderOwnerAccess(const FolderOwnerAccess&) = delete;
     FolderOwnerAccess& operator=(const FolderOwnerAccess&) = delete;
 
     // 0 when the work may go on; else the system's error number for an
-    // identity that could not be taken on: the work must then not be done,
+    // identity that could not be taken on, or kOpenToAnyone for writing
+    // where anyone could change the path: the work must then not be done,
     // for done as root it would be done with more than the weakest's rights.
     int error() const { return error_; }
     // True while this guard holds the thread to another identity.
     bool actsAsOwner() const { return switched_; }
 
 private:
-    friend bool HandOver(int fd);
-    bool handOver(int fd);
+    friend int HandOver(int fd, bool* asked);
+    int handOver(int fd);
 
     int error_ = 0;
     bool switched_ = false;

@@ -44,9 +44,12 @@ std::string ParentOf(const std::string& path) {
 }  // namespace
 
 int GiveToFolderOwner(int fd, const std::string& folder, bool fresh) {
-    // Made by root's work for a group or for anyone (or as a user outside
-    // his folder's group): given away now, by its guard.
-    if (HandOver(fd)) return 0;
+    // Made by root's work for a group (or as a user outside his folder's
+    // group): given away now, by its guard, or, where the kernel refuses
+    // root that, not put under its name at all.
+    bool asked = false;
+    const int handed = HandOver(fd, &asked);
+    if (asked) return handed;
     if (fresh) {
         struct stat owner {};
         if (::stat(folder.c_str(), &owner) != 0) return errno != 0 ? errno : EIO;
@@ -93,9 +96,12 @@ int MakeTemporary(const std::string& target, mode_t mode, int flags, std::string
     for (int attempt = 0; attempt < 100; ++attempt) {
         const uint64_t tag = ((uint64_t(random()) << 32) ^ random() ^ counter.fetch_add(1)) & 0xFFFFFFFFFFFFull;
         made = target + "." + std::to_string(::getpid()) + "-" + std::to_string(tag) + kTemporaryTail;
+        // Owner-only until it is locked and given its mode: nobody else
+        // can open it, so nobody else can hold its lock, and nobody who may
+        // only read the folder holds up the work that made it.
         int fd = -1;
         if (folder) {
-            if (::mkdir(made.c_str(), mode & ~mode_t(S_IWGRP | S_IWOTH)) != 0) {
+            if (::mkdir(made.c_str(), mode & S_IRWXU) != 0) {
                 if (errno == EEXIST) continue;
                 return -1;
             }
@@ -107,23 +113,20 @@ int MakeTemporary(const std::string& target, mode_t mode, int flags, std::string
                 return -1;
             }
         } else {
-            fd = ::open(made.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & ~mode_t(S_IWGRP | S_IWOTH));
+            fd = ::open(made.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & S_IRWXU);
             if (fd < 0) {
                 if (errno == EEXIST) continue;
                 return -1;
             }
         }
-        // Another run's clean-up may have taken it between make and lock:
-        // then it is gone, and another name is tried.
-        struct stat st {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
-            // Made with no write for the group or others, so that a folder's
-            // default list, whose mask that makes, gives the users and groups
-            // it names none; the mode asked for comes after, without raising
-            // them (a set-group-id bit the folder passed on is kept).
-            if ((mode & (S_IWGRP | S_IWOTH)) == 0 || SetMode(fd, (st.st_mode & 07000) | mode) == 0) return fd;
+        // Another of this user's runs, clearing what stopped runs left, may
+        // hold it or have taken it between make and lock: then it is that
+        // run's to take away, and another name is tried. Nobody is waited
+        // for.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
+            if (error == EWOULDBLOCK) continue;
             if (folder)
                 ::rmdir(made.c_str());
             else
@@ -131,7 +134,25 @@ int MakeTemporary(const std::string& target, mode_t mode, int flags, std::string
             errno = error;
             return -1;
         }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        // The mode asked for, a set-group-id bit the folder passed on kept.
+        // The users and groups a folder's default list names keep what the
+        // mode with no write for the group or others would have let them
+        // (the list's mask): read at most, never write.
+        const mode_t named = ((mode & ~mode_t(S_IWGRP | S_IWOTH)) >> 3) & 7;
+        const int error = SetMode(fd, (st.st_mode & 07000) | mode, int(named));
+        if (error == 0) return fd;
+        if (folder)
+            ::rmdir(made.c_str());
+        else
+            ::unlink(made.c_str());
         ::close(fd);
+        errno = error;
+        return -1;
     }
     errno = EEXIST;
     return -1;
@@ -241,36 +262,63 @@ int CreateFolders(const std::string& folder) {
     return 0;
 }
 
+namespace {
+
+// Opens the file at `path` with `flags`, making it first where it is
+// missing: made as a folder is (CreateFolders), with `mode`, so that it is
+// never under its name before it has its owner, group and rights. Done
+// under the caller's guard. There already, it is opened as it is and keeps
+// its owner. The handle, or -1 with errno.
+int OpenOrMake(const std::string& path, int flags, mode_t mode) {
+    RemoveStaleTemporaries(path);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        std::string made;
+        const int madeFd = MakeTemporary(path, mode, flags, made);
+        if (madeFd < 0) return -1;
+        int error = GiveToFolderOwner(madeFd, ParentOf(path));
+        if (error == 0) error = PutInPlace(made, path);
+        if (error == 0) return madeFd;
+        ::unlink(made.c_str());
+        ::close(madeFd);
+        errno = error;
+        // Made by another meanwhile: opened as it is, next time round.
+        if (error != EEXIST) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int OpenLockFile(const std::string& path) {
+    const FolderOwnerAccess access(path);
+    if (access.error() != 0) {
+        errno = access.error();
+        return -1;
+    }
+    const int fd = OpenOrMake(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // One that others may open (a folder opened to all by hand, and since
+    // closed again) is kept from them where this user may.
+    if ((st.st_mode & S_IRWXO) != 0) ::fchmod(fd, st.st_mode & 07770);
+    return fd;
+}
+
 std::FILE* OpenAppendFile(const std::string& path) {
     int fd = -1;
     {
         const FolderOwnerAccess access(path);
-        if (access.error() != 0) {
+        if (access.error() != 0)
             errno = access.error();
-        } else {
-            // There already: opened as it is, and keeps its owner. Else made
-            // as a folder is (CreateFolders), so that no log is ever under
-            // its name before it has its owner, group and rights.
-            RemoveStaleTemporaries(path);
-            for (int attempt = 0; attempt < 5 && fd < 0; ++attempt) {
-                fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-                if (fd >= 0 || errno != ENOENT) break;
-                std::string made;
-                const int madeFd = MakeTemporary(path, CreationMode(0666), O_RDWR | O_APPEND, made);
-                if (madeFd < 0) break;
-                int error = GiveToFolderOwner(madeFd, ParentOf(path));
-                if (error == 0) error = PutInPlace(made, path);
-                if (error == 0) {
-                    fd = madeFd;
-                    break;
-                }
-                ::unlink(made.c_str());
-                ::close(madeFd);
-                errno = error;
-                // Made by another meanwhile: opened as it is, next time round.
-                if (error != EEXIST) break;
-            }
-        }
+        else
+            fd = OpenOrMake(path, O_RDWR | O_APPEND, CreationMode(0666));
     }
     std::FILE* file = fd >= 0 ? ::fdopen(fd, "a+") : nullptr;
     if (!file) {
@@ -285,7 +333,8 @@ std::FILE* OpenAppendFile(const std::string& path) {
             first = g_unopened.insert(path).second;
         }
         if (first)
-            std::fprintf(stderr, "Brantor: %s not opened for writing: %s\n", path.c_str(), std::strerror(error));
+            std::fprintf(stderr, "Brantor: %s not opened for writing: %s\n", path.c_str(),
+                         FileWorkErrorText(error).c_str());
         errno = error;
     }
     return file;

@@ -46,14 +46,24 @@ PLATFORM_API int GiveToFolderOwner(int fd, const std::string& folder, bool fresh
 // its own beside `target`, "<target>.<process>-<number>.tmp", with `mode`
 // (see CreationMode), opened with `flags` (a folder read-only) and locked
 // until the handle is closed: one that nobody holds was left by a run that
-// stopped. A default access-control list of the folder gives the users and
-// groups it names no write to it. The handle, with the name in `made`; -1
-// with errno when nothing was made.
+// stopped. It is made owner-only and locked before it is given `mode`, so
+// that nobody else can take its lock first; nothing here waits for a lock.
+// A default access-control list of the folder gives the users and groups
+// it names no write to it. The handle, with the name in `made`; -1 with
+// errno when nothing was made.
 PLATFORM_API int MakeTemporary(const std::string& target, mode_t mode, int flags, std::string& made);
 
 // Takes away what runs that stopped left beside `target` under temporary
 // names (a folder only while empty); what another run holds stays.
 PLATFORM_API void RemoveStaleTemporaries(const std::string& target);
+
+// Opens the lock file at `path` for reading and writing, making it (owner-
+// only, and given to its folder as GiveToFolderOwner gives a settings file)
+// where it is missing, under FolderOwnerAccess. Only those who may open it
+// for writing can open it at all, so a lock held on it (flock) is held by
+// one of them: whoever may only read the folder can hold none. The handle,
+// or -1 with errno.
+PLATFORM_API int OpenLockFile(const std::string& path);
 
 // Opens the log or trace file at `path` for appending (and reading), as
 // fopen's "a+" does, under FolderOwnerAccess: a file this call creates in a

@@ -1,5 +1,6 @@
 #include "program/JSettings.h"
 
+#include "platform/FolderOwnerAccess.h"
 #include "program/JSettingsImp.h"
 #include "program/SettingsText.h"
 #include "program/WideText.h"
@@ -32,10 +33,7 @@ int32_t JSettings::status() const { return imp_->status(); }
 int32_t JSettings::saveError() const { return imp_->saveError(); }
 
 std::wstring JSettings::errorText(int32_t error) {
-    char buffer[256] = {};
-    // The GNU variant: it returns the text, in the buffer or elsewhere.
-    const char* text = ::strerror_r(error, buffer, sizeof buffer);
-    return QString::fromLocal8Bit(text ? text : "").toStdWString();
+    return QString::fromLocal8Bit(platform::FileWorkErrorText(error).c_str()).toStdWString();
 }
 
 void JSettings::setOwnerOnly(bool ownerOnly) { imp_->setOwnerOnly(ownerOnly); }

@@ -492,7 +492,11 @@ bool KeepBackup(const std::string& target, bool ownerOnly) {
     // Its owner, group and mode before its bytes; made by root's work for a
     // group or for anyone, then given away as the file itself was.
     bool ok = (::fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM) && (!ownerOnly || ::fchmod(fd, 0600) == 0);
-    if (ok) platform::HandOver(fd);
+    if (ok) {
+        const int error = platform::HandOver(fd);
+        errno = error;
+        ok = error == 0;
+    }
     ok = ok && WriteAll(fd, bytes);
     return ::close(fd) == 0 && ok;
 }
@@ -549,7 +553,7 @@ int32_t JSettingsImp::open(const std::string& path, const std::string& rootName)
     // Read (and kept to its owner) with no more than the rights of the user
     // who controls the file's folder: run through sudo in his folder, a link
     // he planted to a file he may not read is no file to load.
-    const platform::FolderOwnerAccess access(path);
+    const platform::FolderOwnerAccess access(path, platform::FolderOwnerAccess::Work::Read);
     if (access.error() != 0) {
         readError_ = access.error();
         status_ = kFileNotReadable;
@@ -637,7 +641,7 @@ int32_t JSettingsImp::save() {
     if (clean_ || readOnly_) return 1;
     if (readError_ != 0) {
         qWarning("Settings not saved to %s: the file there could not be read (%s), and is kept as it is",
-                 path_.c_str(), std::strerror(readError_));
+                 path_.c_str(), platform::FileWorkErrorText(readError_).c_str());
         saveError_ = readError_;
         return 1;
     }
@@ -688,7 +692,7 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     const platform::FolderOwnerAccess access(path);
     if (access.error() != 0) {
         saveError_ = access.error();
-        qWarning("Settings not saved to %s: %s", path.c_str(), std::strerror(saveError_));
+        qWarning("Settings not saved to %s: %s", path.c_str(), platform::FileWorkErrorText(saveError_).c_str());
         return 1;
     }
     const std::string target = ResolveLinks(path);
@@ -702,7 +706,7 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
         struct stat made {};
         if (::stat(folder.c_str(), &made) != 0 || !S_ISDIR(made.st_mode)) {
             saveError_ = error;
-            qWarning("Settings not saved to %s: %s", path.c_str(), std::strerror(saveError_));
+            qWarning("Settings not saved to %s: %s", path.c_str(), platform::FileWorkErrorText(saveError_).c_str());
             return 1;
         }
     }
@@ -720,7 +724,7 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
         ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         saveError_ = errno != 0 ? errno : EACCES;
         qWarning("Settings not saved to %s: %s; the file is kept as it is", path.c_str(),
-                 std::strerror(saveError_));
+                 platform::FileWorkErrorText(saveError_).c_str());
         return 1;
     }
 
@@ -732,7 +736,7 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     const int fd = platform::MakeTemporary(target, ownerOnly_ ? 0600 : platform::CreationMode(0666), O_WRONLY, tmp);
     if (fd < 0) {
         saveError_ = errno != 0 ? errno : EIO;
-        qWarning("Settings not saved to %s: %s", path.c_str(), std::strerror(saveError_));
+        qWarning("Settings not saved to %s: %s", path.c_str(), platform::FileWorkErrorText(saveError_).c_str());
         return 1;
     }
     // Each step that fails keeps its reason; the first one is reported.
@@ -778,7 +782,7 @@ int32_t JSettingsImp::writeFile(const std::string& path, const std::string& text
     if (!ok) ::unlink(tmp.c_str());
     // Closing releases the lock that marks the temporary file as in use.
     if (::close(fd) != 0 && ok) ok = step(false);
-    if (!ok) qWarning("Settings not saved to %s: %s", path.c_str(), std::strerror(saveError_));
+    if (!ok) qWarning("Settings not saved to %s: %s", path.c_str(), platform::FileWorkErrorText(saveError_).c_str());
     return ok ? 0 : 1;
 }
 

@@ -35,7 +35,7 @@ QString TextValue(JSettings& settings, const wchar_t* key) {
 // Protocols whose one source is kept as a one-entry source list.
 bool KeepsOneSource(int32_t protocol) { return protocol == 0 || protocol == 2; }
 
-// A wait for the folder's lock is a blocking flock, in the kernel's queue of
+// A wait for the list's lock is a blocking flock, in the kernel's queue of
 // waiters: a retry now and then would lose every time to programs that
 // release the lock and take it again at once, and a change would be refused
 // although the lock came free many times. Nothing bounds a blocking flock,
@@ -153,41 +153,42 @@ int32_t LockWithin(int fd, uint32_t waitMs) {
     return result;
 }
 
-// Holds the lock on the folder of a file while one change reads, changes and
-// saves it: another program's change waits, and then starts from what this
-// one saved. The folder is created first, as a save would. The wait is
+// Holds the server list's lock file ("<file>.lock", beside it) while one
+// change reads, changes and saves the list: another program's change waits,
+// and then starts from what this one saved. The folder is created first, as
+// a save would. Only those who may write the list can open the lock file, so
+// nobody who may only read the folder can hold the lock. The wait is
 // bounded: a program stopped or hung inside its change must not freeze
 // every other one; a change that does not get the lock is not made.
-class FolderLock {
+class ListLock {
 public:
-    explicit FolderLock(const std::string& file) {
+    explicit ListLock(const std::string& file) {
         const size_t slash = file.rfind('/');
         const std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash + 1);
         {
-            // Made and opened as the settings file itself will be, with no
-            // more than the rights of the user who controls its folder; the
-            // wait for the lock needs none.
+            // Made as the settings file itself will be, with no more than
+            // the rights of the user who controls its folder.
             const platform::FolderOwnerAccess access(file);
             if (access.error() != 0) {
                 error_ = access.error();
                 return;
             }
             platform::CreateFolders(folder);
-            // Without the folder there is nothing to lock, and the save that
-            // follows fails and says why.
-            fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         }
-        if (fd_ < 0) return;
+        fd_ = platform::OpenLockFile(file + ".lock");
+        if (fd_ < 0) {
+            error_ = errno != 0 ? errno : EIO;
+            return;
+        }
         error_ = LockWithin(fd_, ServerStore::kLockWaitMs);
     }
-    ~FolderLock() {
+    ~ListLock() {
         if (fd_ >= 0) ::close(fd_);
     }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    ListLock(const ListLock&) = delete;
+    ListLock& operator=(const ListLock&) = delete;
 
-    // The system's error number when the lock was not had; 0 when it was
-    // (or there was no folder to lock).
+    // 0 when the lock is held; else the system's error number.
     int32_t error() const { return error_; }
 
 private:
@@ -292,7 +293,7 @@ void ServerStore::forEachItem(JSettings& settings, Visit visit) const {
 template <typename Change>
 int32_t ServerStore::changeFile(Change change) {
     const std::wstring file = path();
-    const FolderLock lock(WideToLocalPath(file));
+    const ListLock lock(WideToLocalPath(file));
     // Without the lock another program may be saving: a change made now
     // could undo its change, so none is made.
     if (lock.error() != 0) return lock.error();

@@ -55,7 +55,7 @@ public:
     // that failed (JSettings::errorText gives its text); the file then keeps
     // what it held. A file that exists but cannot be read is never saved
     // over: the change gives SettingsReadFailure of the reason. A change
-    // that did not get the folder's lock within kLockWaitMs is not made and
+    // that did not get the list's lock within kLockWaitMs is not made and
     // gives EWOULDBLOCK. ShowSettingsSaveFailure tells all of these.
     //
     // Stores the record as a new entry; its key becomes the entry's index
@@ -99,7 +99,7 @@ private:
     template <typename Visit>
     void forEachItem(JSettings& settings, Visit visit) const;
     // Reads the file, lets `change` change it (false: nothing to change) and
-    // saves, all under the folder's lock.
+    // saves, all under the list's lock ("<file>.lock" beside it).
     template <typename Change>
     int32_t changeFile(Change change);
 

@@ -270,82 +270,99 @@ TEST_F(FolderOwnerAccessTest, RootLoadsCodeOnlyFromWhatRootAloneMayChange) {
     }
 }
 
-// As a group or as anyone, the work has no rights of its own beyond
-// theirs: an identity that owns nothing and no other program runs as, in
-// that group alone or in none. What it makes and hands over is root's and
-// the group's (the group with the owner's rights), or root's alone, once
-// it ends; nothing is left to that identity or to "nobody".
-TEST_F(FolderOwnerAccessTest, ActsAsAGroupAloneOrAsAnyoneAndHandsWhatItMakesToRoot) {
+// As a group, the work has no rights of its own beyond the group's: an
+// identity that owns nothing and no other program runs as, in that group
+// alone. What it makes and hands over is root's and the group's (the group
+// with the owner's rights); nothing is left to that identity or to
+// "nobody". Where anyone could change the path, root's work writes nothing
+// (what it made would be root's, which its next run there, again with
+// anyone's rights, could not use): it reads with anyone's rights alone.
+TEST_F(FolderOwnerAccessTest, ActsAsAGroupAloneAndHandsWhatItMakesToRootAndTheGroup) {
     makeDir("shared", 02775, 0, kSharedGroup);
     makeDir("sticky", 01777, 0, 0);
     const uid_t noOne = platform::NoOneId();
     EXPECT_NE(noOne, uid_t(65534)) << "not the identity daemons share";
     EXPECT_EQ(::getpwuid(noOne), nullptr);
     EXPECT_EQ(::getgrgid(gid_t(noOne)), nullptr);
-    const struct {
-        const char* entry;
-        const char* made;  // a file and a folder made under the guard, beside the entry
-        gid_t gid;
-        std::vector<gid_t> groups;
-        gid_t handedTo;
-        mode_t fileMode, folderMode;  // after the hand-over, of a 0600 file and a 0755 folder
-    } cases[] = {
-        {"shared/x", "shared/made", kSharedGroup, {kSharedGroup}, kSharedGroup, 0660, 02775},
-        {"sticky/gone/x", "sticky/made", gid_t(noOne), {}, 0, 0600, 0755},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.entry);
-        const std::string file = path(c.made), folder = path(c.made) + ".d";
-        {
-            const FolderOwnerAccess access(path(c.entry));
-            ASSERT_EQ(access.error(), 0);
-            EXPECT_TRUE(access.actsAsOwner());
-            EXPECT_EQ(FsUid(), noOne);
-            EXPECT_EQ(FsGid(), c.gid);
-            EXPECT_EQ(Groups(), c.groups);
-            errno = 0;
-            EXPECT_LT(::open(path("rootonly/y").c_str(), O_WRONLY | O_CREAT, 0644), 0);
-            EXPECT_EQ(errno, EACCES);
+    const std::string file = path("shared/made"), folder = path("shared/made.d");
+    {
+        const FolderOwnerAccess access(path("shared/x"));
+        ASSERT_EQ(access.error(), 0);
+        EXPECT_TRUE(access.actsAsOwner());
+        EXPECT_EQ(FsUid(), noOne);
+        EXPECT_EQ(FsGid(), kSharedGroup);
+        EXPECT_EQ(Groups(), std::vector<gid_t>{kSharedGroup});
+        errno = 0;
+        EXPECT_LT(::open(path("rootonly/y").c_str(), O_WRONLY | O_CREAT, 0644), 0);
+        EXPECT_EQ(errno, EACCES);
 
-            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-            ASSERT_GE(fd, 0);
-            EXPECT_EQ(OwnerOf(file).uid, noOne) << "the work's own until it is handed over";
-            EXPECT_TRUE(platform::HandOver(fd));
-            EXPECT_TRUE(platform::HandOver(fd)) << "handed in twice, taken once";
-            ::close(fd);
-            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-            ASSERT_GE(dir, 0);
-            EXPECT_TRUE(platform::HandOver(dir));
-            ::close(dir);
-            // Given away at once, and the work goes on as it was done.
-            EXPECT_EQ(OwnerOf(file).uid, uid_t(0));
-            EXPECT_EQ(FsUid(), noOne);
-            EXPECT_EQ(FsGid(), c.gid);
-            EXPECT_EQ(Groups(), c.groups);
-        }
-        EXPECT_EQ(FsUid(), uid_t(0));
-        struct stat st {};
-        ASSERT_EQ(::stat(file.c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, uid_t(0));
-        EXPECT_EQ(st.st_gid, c.handedTo);
-        EXPECT_EQ(st.st_mode & 07777, c.fileMode);
-        ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, uid_t(0));
-        EXPECT_EQ(st.st_gid, c.handedTo);
-        EXPECT_EQ(st.st_mode & 07777, c.folderMode);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(OwnerOf(file).uid, noOne) << "the work's own until it is handed over";
+        bool asked = false;
+        EXPECT_EQ(platform::HandOver(fd, &asked), 0);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(platform::HandOver(fd), 0) << "handed in twice, taken once";
+        ::close(fd);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(dir, 0);
+        EXPECT_EQ(platform::HandOver(dir), 0);
+        ::close(dir);
+        // Given away at once, and the work goes on as it was done.
+        EXPECT_EQ(OwnerOf(file).uid, uid_t(0));
+        EXPECT_EQ(FsUid(), noOne);
+        EXPECT_EQ(FsGid(), kSharedGroup);
+        EXPECT_EQ(Groups(), std::vector<gid_t>{kSharedGroup});
     }
+    EXPECT_EQ(FsUid(), uid_t(0));
+    for (const auto& [made, mode] : {std::pair{file, 0660u}, std::pair{folder, 02775u}}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_uid, uid_t(0)) << made;
+        EXPECT_EQ(st.st_gid, kSharedGroup) << made;
+        EXPECT_EQ(st.st_mode & 07777, mode) << made;
+    }
+
+    // Anyone's folder: no write at all, and reading as anyone.
+    {
+        const FolderOwnerAccess access(path("sticky/gone/x"));
+        EXPECT_EQ(access.error(), platform::kOpenToAnyone);
+        EXPECT_FALSE(access.actsAsOwner());
+        EXPECT_EQ(FsUid(), uid_t(0));
+        std::string why;
+        EXPECT_EQ(platform::RootMayKeepFilesAt(path("sticky/gone/x"), &why), platform::kOpenToAnyone);
+        EXPECT_NE(why.find(path("sticky")), std::string::npos) << why;
+        EXPECT_EQ(platform::FileWorkErrorText(platform::kOpenToAnyone), "anyone may change the folder");
+    }
+    {
+        const FolderOwnerAccess access(path("sticky/gone/x"), FolderOwnerAccess::Work::Read);
+        ASSERT_EQ(access.error(), 0);
+        EXPECT_TRUE(access.actsAsOwner());
+        EXPECT_EQ(FsUid(), noOne);
+        EXPECT_EQ(FsGid(), gid_t(noOne));
+        EXPECT_EQ(Groups(), std::vector<gid_t>{});
+        bool asked = true;
+        EXPECT_EQ(platform::HandOver(0, &asked), 0);
+        EXPECT_FALSE(asked) << "reading makes nothing to hand over";
+    }
+    EXPECT_EQ(platform::RootMayKeepFilesAt(path("shared/x")), 0);
+
     // Root's own work, and work done as a user, keep what they make: there
     // is nothing to hand over.
     {
         const FolderOwnerAccess access(path("his/x"));
         const int fd = ::open(path("his/made").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
-        EXPECT_FALSE(platform::HandOver(fd));
+        bool asked = true;
+        EXPECT_EQ(platform::HandOver(fd, &asked), 0);
+        EXPECT_FALSE(asked);
         ::close(fd);
     }
     EXPECT_EQ(OwnerOf(path("his/made")).uid, kHis);
-    EXPECT_FALSE(platform::HandOver(0));
+    bool asked = true;
+    EXPECT_EQ(platform::HandOver(0, &asked), 0);
+    EXPECT_FALSE(asked);
 }
 
 // What the work hands over is given away only while it is still what the
@@ -359,7 +376,7 @@ TEST_F(FolderOwnerAccessTest, HandsOverOnlyWhatTheWorkItselfMade) {
         ASSERT_TRUE(access.actsAsOwner());
         const int dir = ::open(path("shared/members").c_str(), O_RDONLY | O_DIRECTORY | O_PATH);
         ASSERT_GE(dir, 0);
-        EXPECT_FALSE(platform::HandOver(dir));
+        EXPECT_EQ(platform::HandOver(dir), EPERM) << "refused, not taken for nothing to hand over";
         ::close(dir);
     }
     struct stat st {};
@@ -447,7 +464,7 @@ TEST_F(FolderOwnerAccessTest, AUserWorksInHisFoldersGroupOnlyWhereHeIsInIt) {
         EXPECT_EQ(errno, EACCES);
         const int fd = ::open(path("nobodys/made").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
-        EXPECT_TRUE(platform::HandOver(fd));
+        EXPECT_EQ(platform::HandOver(fd), 0);
         ::close(fd);
     }
     const Owner made = OwnerOf(path("nobodys/made"));

@@ -446,7 +446,7 @@ TEST_F(ServerPagesTest, AnEditOfAServerDeletedElsewhereIsKeptAsANewServer) {
     EXPECT_EQ(column(3), (QStringList{QStringLiteral("80"), QStringLiteral("2102")}));
 }
 
-// Another Brantor stopped inside a change holds the folder's lock: a new
+// Another Brantor stopped inside a change holds the list's lock: a new
 // server is not saved, the page says so after a bounded wait, and the form
 // keeps what was typed.
 TEST_F(ServerPagesTest, AChangeThatCannotHaveTheLockIsToldAndNotMade) {
@@ -461,7 +461,7 @@ TEST_F(ServerPagesTest, AChangeThatCannotHaveTheLockIsToldAndNotMade) {
         // is what ends this process.
         ::close(release[1]);
         ::close(ready[0]);
-        const int fd = ::open(configs.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::open((configs + "/netserver.brt.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         const char c = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 1 : 0;
         if (::write(ready[1], &c, 1) != 1) ::_exit(2);
         char done = 0;

@@ -477,12 +477,14 @@ TEST_F(ServerStoreTest, AChangeThatCannotBeSavedSaysWhyAndTheFileKeepsItsServers
     {
         SCOPED_TRACE("read-only folder");
         // Root writes into a read-only folder all the same: as root, the
-        // folder goes to an ordinary user, whom the other Brantor runs as.
+        // folder goes to an ordinary user, whom the other Brantor runs as,
+        // with all that is in it.
         const bool root = ::geteuid() == 0;
         constexpr uid_t kNobody = 65534;
         if (root) {
             ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
-            for (const std::string& p : {folder_, path("configs"), path("configs/netserver.brt")})
+            for (const std::string& p :
+                 {folder_, path("configs"), path("configs/netserver.brt"), path("configs/netserver.brt.lock")})
                 ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0) << p;
         }
         ASSERT_EQ(::chmod(path("configs").c_str(), 0555), 0);
@@ -525,7 +527,9 @@ TEST_F(ServerStoreTest, ASaveByAnotherUserKeepsTheFilesOwnerAndGroup) {
     const std::string name = path("configs/netserver.brt");
     ASSERT_EQ(store_->append(Server("owners", 0)), 0);
     ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
-    for (const std::string& p : {path("configs"), name}) ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0) << p;
+    // His folder, with all that is in it.
+    for (const std::string& p : {path("configs"), name, name + ".lock"})
+        ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0) << p;
 
     ASSERT_EQ(store_->append(Server("roots", 1)), 0);  // this process is root
     EXPECT_EQ(OwnerOf(name), kNobody);
@@ -610,24 +614,28 @@ TEST_F(ServerStoreTest, AFileThatCannotBeReadIsToldAndNeverOverwritten) {
     });
     ::chmod(name.c_str(), 0600);
     if (got.rfind("(cannot run", 0) == 0) GTEST_SKIP() << got;
-    const std::string unread = std::to_string(-EACCES);
-    EXPECT_EQ(got, unread + " 0 " + unread + " " + unread + " " + unread + " -1 " + unread);
+    // Read, it says the file could not be read. A change is refused before
+    // that: the list's lock file, made beside it by root's change, is no
+    // more the user's to open than the list is.
+    const std::string unread = std::to_string(-EACCES), refused = std::to_string(EACCES);
+    EXPECT_EQ(got, unread + " 0 " + unread + " " + refused + " " + refused + " -1 " + refused);
     EXPECT_EQ(file(), before);
     for (const auto& e : std::filesystem::directory_iterator(path("configs")))
-        EXPECT_EQ(e.path().filename(), "netserver.brt") << "nothing beside the file: " << e.path();
+        EXPECT_TRUE(e.path().filename() == "netserver.brt" || e.path().filename() == "netserver.brt.lock")
+            << "nothing beside the file and its lock: " << e.path();
 }
 
-// Another Brantor stopped inside a change holds the folder's lock: a change
+// Another Brantor stopped inside a change holds the list's lock: a change
 // here waits a bounded time, is not made, and says why; once the lock is
 // free, changes go through again.
-TEST_F(ServerStoreTest, AChangeDoesNotWaitForEverForTheFoldersLock) {
+TEST_F(ServerStoreTest, AChangeDoesNotWaitForEverForTheListsLock) {
     ASSERT_EQ(store_->append(Server("first", 0)), 0);
     const std::string before = file();
     Turns turns;
     ASSERT_TRUE(turns.ok);
     OtherProgram holder([&] {
         turns.childSide();
-        const int fd = ::open(path("configs").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::open(path("configs/netserver.brt.lock").c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return std::string("(no lock)");
         // Holds the lock until the other side has tried.
         if (!turns.parentsTurn()) return std::string("(no turn)");
@@ -677,7 +685,7 @@ TEST_F(ServerStoreTest, AChangeDoesNotWaitForEverForTheFoldersLock) {
 }
 
 // Three Brantors each adding servers as fast as they can: each change waits
-// its turn for the folder's lock, however often the others take it again,
+// its turn for the list's lock, however often the others take it again,
 // so none is refused and none is lost.
 TEST_F(ServerStoreTest, ThreeProgramsAddingAtOnceAreNeverRefused) {
     constexpr int kPrograms = 3;
