@@ -1,5 +1,6 @@
 #include "program/SettingsSaveFailure.h"
 
+#include "platform/FolderOwnerAccess.h"
 #include "program/JSettings.h"
 
 #include <QCoreApplication>
@@ -23,10 +24,25 @@ struct Failure {
 };
 // The failures noted and not told yet, each file once, in the order noted.
 std::vector<Failure> g_pending;
-// The files whose failure was told in this run.
-std::vector<std::wstring> g_told;
+// The failures told in this run.
+std::vector<Failure> g_told;
 
-bool Told(const std::wstring& file) { return std::find(g_told.begin(), g_told.end(), file) != g_told.end(); }
+std::wstring FolderOf(const std::wstring& file) {
+    const size_t slash = file.rfind(L'/');
+    return slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
+}
+
+// Whether `failure` is one of `failures`: the same file, or, for a folder
+// where nothing can be kept, any file of that folder (the folder is what
+// is told).
+bool Among(const std::vector<Failure>& failures, const Failure& failure) {
+    return std::any_of(failures.begin(), failures.end(), [&](const Failure& f) {
+        return f.file == failure.file || (failure.code == platform::kOpenToAnyone && f.code == failure.code &&
+                                          FolderOf(f.file) == FolderOf(failure.file));
+    });
+}
+
+bool Told(const std::wstring& file) { return Among(g_told, {0, file}); }
 
 // "a, b and c".
 QString NameList(const QStringList& names) {
@@ -63,7 +79,17 @@ void ShowFailures(QWidget* parent, const std::vector<Failure>& failures, Setting
     for (const Line& l : lines) {
         const QString reason = QString::fromStdWString(JSettings::errorText(l.code < 0 ? -l.code : l.code));
         (l.code < 0 ? unread : unsaved) = true;
-        if (l.paths.size() == 1)
+        if (l.code == platform::kOpenToAnyone) {
+            // Root's run in a folder anyone may change keeps nothing there:
+            // the folder is told, with why and what to do, not each file.
+            std::string why;
+            platform::RootMayKeepFilesAt(l.paths.first().toLocal8Bit().toStdString(), &why);
+            text << QCoreApplication::translate("SettingsSaveFailure",
+                                                "The settings cannot be kept in %1: anyone may change it (%2). "
+                                                "Take that right away (chmod o-w), or run Brantor as the "
+                                                "folder's owner.")
+                        .arg(l.folder, QString::fromLocal8Bit(why.c_str()));
+        } else if (l.paths.size() == 1)
             text << (l.code < 0 ? QCoreApplication::translate("SettingsSaveFailure",
                                                               "The settings file %1 could not be read: %2")
                                 : QCoreApplication::translate("SettingsSaveFailure",
@@ -105,10 +131,12 @@ void ShowServerKeptAsNew(QWidget* parent) {
 void NoteSettingsFailure(int32_t code, const std::wstring& file) {
     if (code == 0) return;
     const std::lock_guard<std::mutex> hold(g_mutex);
-    if (Told(file)) return;
-    for (const Failure& f : g_pending)
-        if (f.file == file) return;
+    if (Among(g_told, {code, file}) || Among(g_pending, {code, file})) return;
     g_pending.push_back({code, file});
+}
+
+void NoteSettingsKeptNowhere(const std::wstring& file) {
+    NoteSettingsFailure(platform::RootMayKeepFilesAt(QString::fromStdWString(file).toLocal8Bit().toStdString()), file);
 }
 
 bool SettingsFailureKnown(const std::wstring& file) {
@@ -128,7 +156,7 @@ void ShowPendingSettingsFailure(QWidget* parent) {
     {
         const std::lock_guard<std::mutex> hold(g_mutex);
         failures.swap(g_pending);
-        for (const Failure& f : failures) g_told.push_back(f.file);
+        g_told.insert(g_told.end(), failures.begin(), failures.end());
     }
     // The readers go on with their built-in defaults.
     ShowFailures(parent, failures, SettingsKept::UntilExit);
@@ -138,8 +166,8 @@ void ShowSettingsFailureOnce(QWidget* parent, int32_t error, const std::wstring&
     if (error == 0) return;
     {
         const std::lock_guard<std::mutex> hold(g_mutex);
-        if (Told(file)) return;
-        g_told.push_back(file);
+        if (Among(g_told, {error, file})) return;
+        g_told.push_back({error, file});
         // Told now: a failure of the same file noted earlier is not told again.
         g_pending.erase(std::remove_if(g_pending.begin(), g_pending.end(),
                                        [&](const Failure& f) { return f.file == file; }),

@@ -38,6 +38,11 @@ void ShowServerKeptAsNew(QWidget* parent);
 // readers go on with their defaults; the user is told by
 // ShowPendingSettingsFailure.
 void NoteSettingsFailure(int32_t code, const std::wstring& file);
+// Notes, for a run of root's, that nothing can be kept at `file` because
+// anyone may change a folder on the way (platform::RootMayKeepFilesAt):
+// told once, naming the folder, why and what to do; the failures of every
+// file of that folder are then not told again by the calls below.
+void NoteSettingsKeptNowhere(const std::wstring& file);
 // True when a failure of `file` was noted or told in this run.
 bool SettingsFailureKnown(const std::wstring& file);
 // Forgets every failure noted or told, as a process that starts the program

@@ -73,6 +73,9 @@ Connect::Connect(QWidget* parent) : Widget(parent), ui_(new Ui::Connect), parent
     ui_->listWidget->hide();
     ui_->cbAuto->setChecked(true);
 
+    // Run as root where anyone may change the settings folder, nothing is
+    // kept there: said once, first.
+    NoteSettingsKeptNowhere(CommonHelper::configPath());
     fillForm();
     loadLastConnection();
     // Lists that could be filled only from the built-in defaults are told
