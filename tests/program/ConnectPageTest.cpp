@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDirIterator>
 #include <QListWidget>
 #include <QProgressDialog>
 
@@ -384,6 +386,54 @@ TEST_F(ConnectTwoSettingsFoldersTest, EverySettingsFileThatCannotBeKeptIsNamedIn
     for (const char* name : madeFolders())
         EXPECT_TRUE(QFileInfo(path(QStringLiteral("configs/") + QLatin1String(name))).isDir())
             << name << ": the folder is kept";
+}
+
+
+// Run as root in a program folder anyone may change (opened to all with
+// chmod -R 777), nothing can be kept there: the window says so once, at
+// start, naming the folder, why and what to do, and the program goes on
+// with what is there and with its built-in settings, writing nothing. The
+// window made again, and a connection that cannot be remembered for the
+// same reason, tell nothing more.
+TEST_F(ConnectPageTest, RootIsToldOnceThatNothingCanBeKeptInAFolderAnyoneMayChange) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root's run keeps nothing where anyone may change the folder";
+    const std::string folder = folder_.path().toStdString();
+    ASSERT_EQ(std::system(("chmod -R 777 '" + folder + "'").c_str()), 0);
+    const auto files = [&] {
+        QStringList all;
+        QDirIterator it(folder_.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            all << entry.filePath() + QLatin1Char(' ') + QString::number(entry.size()) + QLatin1Char(' ') +
+                       entry.lastModified().toString(Qt::ISODateWithMs);
+        }
+        all.sort();
+        return all;
+    };
+    const QStringList before = files();
+    // In a process of its own: what a run has told is told once a run.
+    const std::string got = ordinaryuser::Run(
+        [&] {
+            NoPainting noPainting;
+            qApp->installEventFilter(&noPainting);
+            openPage();
+            waitFor([&] { return !watcher_.messages.empty(); }, 5000);
+            delete window_;
+            window_ = nullptr;
+            openPage();
+            QTest::qWait(300);
+            sim::SimReceiver receiver;
+            return connectAndTell(receiver);
+        },
+        60000, {}, 0);
+    EXPECT_EQ(got, QStringLiteral("Warning: The settings cannot be kept in %1: anyone may change it (anyone may "
+                                  "write %2). Take that right away (chmod o-w), or run Brantor as the folder's "
+                                  "owner.\nThe settings are kept until the program ends. | Information: "
+                                  "Successfully connected | ")
+                       .arg(path(QStringLiteral("configs")), folder_.path())
+                       .toStdString());
+    EXPECT_EQ(files(), before) << "nothing written";
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace knownusers {
 struct User {
     std::string name;
     uid_t uid;
-    gid_t gid;  // his own group, made with his name
+    gid_t gid;  // his own group, made with his name, unless it is one of the groups given
 };
 
 struct Group {
@@ -48,7 +48,11 @@ inline std::string Add(const std::vector<User>& users, const std::vector<Group>&
     std::string passwd = readAll("/etc/passwd"), group = readAll("/etc/group");
     for (const User& u : users) {
         passwd += u.name + ":x:" + std::to_string(u.uid) + ":" + std::to_string(u.gid) + "::/nonexistent:/usr/sbin/nologin\n";
-        group += u.name + ":x:" + std::to_string(u.gid) + ":\n";
+        // A user whose own group is a team's (a site's one group for all
+        // its surveyors) has none of his own.
+        bool shared = false;
+        for (const Group& g : groups) shared = shared || g.gid == u.gid;
+        if (!shared) group += u.name + ":x:" + std::to_string(u.gid) + ":\n";
     }
     for (const Group& g : groups) {
         group += g.name + ":x:" + std::to_string(g.gid) + ":";

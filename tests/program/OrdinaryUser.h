@@ -27,10 +27,11 @@ inline bool CannotRun(const std::string& result) { return result.rfind("(cannot 
 // become an ordinary user, or "(failed ...)" when it did not end well within
 // `timeoutMs` (it is then killed). The user is in the supplementary
 // groups `groups` (none by default); `uid` names another user than
-// "nobody", in a group of his own number. The process leaves without
-// running this one's destructors.
+// "nobody", in a group of his own number unless `gid` names his group.
+// The process leaves without running this one's destructors.
 inline std::string Run(const std::function<std::string()>& work, int timeoutMs = 60000,
-                       const std::vector<gid_t>& groups = {}, uid_t uid = kNobody) {
+                       const std::vector<gid_t>& groups = {}, uid_t uid = kNobody, gid_t gid = gid_t(-1)) {
+    if (gid == gid_t(-1)) gid = gid_t(uid);
     int out[2];
     if (::pipe(out) != 0) return "(failed: no pipe)";
     const pid_t pid = ::fork();
@@ -38,7 +39,7 @@ inline std::string Run(const std::function<std::string()>& work, int timeoutMs =
         ::close(out[0]);
         std::string result;
         if (::geteuid() == 0 &&
-            (::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) != 0 || ::setgid(gid_t(uid)) != 0 || ::setuid(uid) != 0))
+            (::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
             result = std::string("(cannot run as an ordinary user: ") + std::strerror(errno) + ")";
         else
             result = work();

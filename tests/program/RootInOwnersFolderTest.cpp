@@ -36,13 +36,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <deque>
 #include <grp.h>
+#include <linux/capability.h>
 #include <map>
 #include <sched.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -62,6 +68,13 @@ constexpr uid_t kMate = 42476;
 
 // A user in no group of the team's.
 constexpr uid_t kOutsider = 42475;
+
+// A member whose own group is the team, as at a site that gives all its
+// surveyors one group; he has no group of his own.
+constexpr uid_t kPrimary = 42477;
+
+// The group a user's runs work in.
+gid_t OwnGroupOf(uid_t uid) { return uid == kPrimary ? kTeam : gid_t(uid); }
 
 // What root's root-only file holds.
 const char kSecretBytes[] = "root's own bytes\n";
@@ -204,10 +217,35 @@ bool AwaitFirstStart(const std::string& folder) {
     return FirstStartWritten(folder);
 }
 
-// The program built beside these tests, started on the program folder
-// `folder`, offscreen, with what it writes out going to the file `output`
-// (made anew): by root, or by the user `uid` (in a group of his own number
-// and in `groups`).
+// The program built beside these tests, as a member finds it installed:
+// the build lies in the checkout, which may sit in a folder only its owner
+// may enter (as /root is), so the program and the libraries beside it are
+// copied once to a folder of root's that anyone may enter, removed when
+// the tests end.
+const std::string& ReachableProgram() {
+    static const std::string program = [] {
+        const std::filesystem::path built(BRANTOR_EXECUTABLE);
+        static char folder[] = "/tmp/brantor-program-XXXXXX";
+        if (!::mkdtemp(folder) || ::chmod(folder, 0755) != 0) return built.string();
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(built.parent_path(), ec)) {
+            const std::string name = entry.path().filename().string();
+            const bool library = name.rfind("lib", 0) == 0 && name.find(".so") != std::string::npos;
+            if (entry.path() != built && !library) continue;
+            const std::string copy = std::string(folder) + "/" + name;
+            std::error_code copied;
+            std::filesystem::copy_file(entry.path(), copy, copied);
+            if (copied || ::chmod(copy.c_str(), 0755) != 0) return built.string();
+        }
+        return std::string(folder) + "/" + built.filename().string();
+    }();
+    return program;
+}
+
+// The program started on the program folder `folder`, offscreen, with what
+// it writes out going to the file `output` (made anew): by root, or by the
+// user `uid` (in his own group, OwnGroupOf, and in `groups`).
 pid_t StartProgram(const std::string& folder, const std::string& output, uid_t uid = 0,
                    const std::vector<gid_t>& groups = {}) {
     std::vector<std::string> env;
@@ -225,14 +263,14 @@ pid_t StartProgram(const std::string& folder, const std::string& output, uid_t u
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string program = BRANTOR_EXECUTABLE;
+    std::string program = ReachableProgram();
     char* argv[] = {program.data(), nullptr};
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (uid != 0 && (::setgroups(groups.size(), groups.empty() ? nullptr : groups.data()) != 0 ||
-                         ::setgid(gid_t(uid)) != 0 || ::setuid(uid) != 0))
+                         ::setgid(OwnGroupOf(uid)) != 0 || ::setuid(uid) != 0))
             ::_exit(126);
         if (::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(125);
         ::execve(argv[0], argv, envp.data());
@@ -262,6 +300,94 @@ void Interrupt(pid_t pid) {
     Ended(pid, 10000);
 }
 
+// A user who may only read the folders `folders` (the outsider) and who,
+// as fast as he can, opens and locks (flock, as a save locks its
+// temporary) every entry that appears in them or in a folder made in them,
+// and the folders themselves, holding each lock: started in a process of
+// his, which runs until it is killed. Its number, once it watches.
+pid_t StartLockingReader(const std::vector<std::string>& folders) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(OwnGroupOf(kOutsider)) != 0 || ::setuid(kOutsider) != 0)
+            ::_exit(2);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0) ::_exit(3);
+        std::map<int, std::string> watched;
+        std::deque<int> held;
+        const auto lock = [&](const std::string& entry) {
+            const int fd = ::open(entry.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) return;
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            held.push_back(fd);
+            // Within the process's limit of handles: the oldest lock goes.
+            if (held.size() > 800) {
+                ::close(held.front());
+                held.pop_front();
+            }
+        };
+        const auto watchFolder = [&](const std::string& folder) {
+            const int wd = ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+            if (wd >= 0) watched[wd] = folder;
+            lock(folder);
+        };
+        for (const std::string& folder : folders) {
+            watchFolder(folder);
+            std::error_code ec;
+            for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+                if (e.is_directory(ec)) watchFolder(e.path().string());
+        }
+        const char go = 1;
+        if (::write(ready[1], &go, 1) != 1) ::_exit(4);
+        alignas(inotify_event) char events[64 * 1024];
+        while (true) {
+            const ssize_t n = ::read(watch, events, sizeof events);
+            if (n <= 0) continue;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                const auto folder = watched.find(event->wd);
+                if (folder == watched.end() || event->len == 0) continue;
+                const std::string entry = folder->second + "/" + event->name;
+                if (event->mask & IN_ISDIR) watchFolder(entry);
+                lock(entry);
+            }
+        }
+    }
+    ::close(ready[1]);
+    char go = 0;
+    const bool watching = pid > 0 && ::read(ready[0], &go, 1) == 1;
+    ::close(ready[0]);
+    if (pid > 0 && !watching) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+void StopProcess(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// Takes the capability `cap` from this process for good (from its bounding
+// set, and from what it has and may have), as a restricted service or a
+// container runs root without it; false when that could not be done.
+bool DropCapability(int cap) {
+    if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) return false;
+    __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    const unsigned word = unsigned(cap) / 32, bit = 1u << (unsigned(cap) % 32);
+    data[word].effective &= ~bit;
+    data[word].permitted &= ~bit;
+    data[word].inheritable &= ~bit;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 // What root does in the folder, and what came of it: "done" or "refused".
 enum class Act { Save, Add, List, Log };
 
@@ -281,7 +407,8 @@ protected:
         const std::string known = knownusers::Add(
             {{"brantor-member", kMember, gid_t(kMember)},
              {"brantor-mate", kMate, gid_t(kMate)},
-             {"brantor-outsider", kOutsider, gid_t(kOutsider)}},
+             {"brantor-outsider", kOutsider, gid_t(kOutsider)},
+             {"brantor-tprim", kPrimary, kTeam}},
             {{"brantor-team", kTeam, {"brantor-member", "brantor-mate"}}});
         if (!known.empty()) GTEST_SKIP() << "the team's members unknown to the user database: " << known;
         // /tmp/brantor-base-*/prog: both his, so that he may swap the
@@ -500,7 +627,7 @@ protected:
     // `work` done by root in this process, or by `uid`, a member of the
     // team, in a run of his own.
     static std::string as(uid_t uid, const std::function<std::string()>& work) {
-        return uid == 0 ? work() : ordinaryuser::Run(work, 60000, {kTeam}, uid);
+        return uid == 0 ? work() : ordinaryuser::Run(work, 60000, {kTeam}, uid, OwnGroupOf(uid));
     }
 
     // Root's first save, add and log open, in a process of its own that is
@@ -961,12 +1088,13 @@ TEST_F(RootInOwnersFolderTest, AFolderAListSharesLeadsRootNowhereTheSharerMayNot
 }
 
 // A team's folder, of either kind, first started by the program itself,
-// run by root or by a member, then used by root and both members in turn:
-// each adds a server, saves the connection settings and opens the log, in a
-// run of his own. Afterwards root and each member list every server and
-// read the last settings saved, and every entry is the team's, with the
-// group given the owner's rights: a member's run neither takes the team's
-// access away nor gives a file his own group.
+// run by root or by a member (one with a group of his own, or one whose own
+// group is the team), then used by root and the members in turn: each adds
+// a server, saves the connection settings and opens the log, in a run of
+// his own. Afterwards root and each member list every server and read the
+// last settings saved, and every entry is the team's, with the group given
+// the owner's rights: a member's run neither takes the team's access away
+// nor gives a file his own group, whoever made the folder it is in.
 TEST_F(RootInOwnersFolderTest, RootAndEveryMemberShareTheServersAndSettingsOfATeamsFolder) {
     const struct {
         const char* what;
@@ -978,6 +1106,10 @@ TEST_F(RootInOwnersFolderTest, RootAndEveryMemberShareTheServersAndSettingsOfATe
         {"root's 0755 folder with g:team:rwx, root's first start", true, 0, {0, kMember, kMate, 0}},
         {"root:team 2775, a member's first start", false, kMember, {kMember, 0, kMate}},
         {"root's 0755 folder with g:team:rwx, a member's first start", true, kMember, {kMember, 0, kMate}},
+        {"root:team 2775, the first start of a member whose own group is the team", false, kPrimary,
+         {kPrimary, 0, kMember}},
+        {"root's 0755 folder with g:team:rwx, the first start of a member whose own group is the team", true,
+         kPrimary, {kPrimary, 0, kMember}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1004,12 +1136,13 @@ TEST_F(RootInOwnersFolderTest, RootAndEveryMemberShareTheServersAndSettingsOfATe
                 << Owned(prog_, [](const std::string&, const struct stat&) { return true; });
             servers += (servers.empty() ? "" : ",") + name;
         }
-        for (const uid_t who : {uid_t(0), kMember, kMate})
+        for (const uid_t who : {uid_t(0), kMember, kMate, kPrimary})
             EXPECT_EQ(as(who, [&] { return readBack(); }), std::to_string(baud) + " done " + servers)
                 << "read by " << who;
         const uid_t last = c.turns.back();
         std::map<std::string, std::pair<uid_t, mode_t>> made = {{"/configs", {c.starts, c.byList ? 0775 : 02775}},
                                                                  {"/configs/netserver.brt", {last, 0660}},
+                                                                 {"/configs/netserver.brt.lock", {uid_t(-1), 0660}},
                                                                  {"/log.txt", {uid_t(-1), 0664}}};
         for (const char* name : kFirstStartFiles) made[std::string("/configs/") + name] = {c.starts, 0664};
         made["/configs/connectionparams.brt"] = {last, 0664};
@@ -1205,6 +1338,219 @@ TEST_F(RootInOwnersFolderTest, ADefaultListAloneOnRootsInstallLeavesRootsWorkToR
         if (ordinaryuser::CannotRun(reached)) GTEST_SKIP() << reached;
         EXPECT_EQ(reached, "") << "what " << c.what << " may write of root's";
     }
+}
+
+
+// A user who may only read the folder locks every entry that appears in it
+// (and in configs/), as fast as he can, while root, in a bounded loop,
+// makes its first configs/, its first settings files, its server list and
+// a new log: each act ends (within a bound far above what it takes) and
+// is kept. In root's own install and in a team's folder; then the
+// program's own first start, which must come up and write its files.
+TEST_F(RootInOwnersFolderTest, AReaderWhoLocksEveryNewEntryHoldsUpNoSaveFolderLogOrStartOfRoots) {
+    for (const bool team : {false, true}) {
+        SCOPED_TRACE(team ? "root:team 2775" : "root's own 0755 install");
+        moveProgramTo(makeTmpFolder(0755) + "/prog");
+        if (team) {
+            makeTeams(prog_);
+        } else {
+            ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
+        }
+        const pid_t reader = StartLockingReader({prog_});
+        ASSERT_GT(reader, 0);
+        std::string wrong;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int round = 0;
+        for (; round < 10 && std::chrono::steady_clock::now() < limit; ++round) {
+            // Each round makes everything anew.
+            std::filesystem::remove_all(path("configs"));
+            std::filesystem::remove(path("log.txt"));
+            const int32_t baud = int32_t(1200) << (round % 6);
+            const std::string name = "round" + std::to_string(round);
+            const std::string done = ordinaryuser::Run(
+                [&] {
+                    std::string acts = saveSettings(baud);
+                    acts += " " + addServer(name);
+                    return acts + " " + act(Act::Log);
+                },
+                20000, {}, 0);
+            const std::string kept = readBack();
+            if (done != "done done done" || kept != std::to_string(baud) + " done " + name)
+                wrong += "round " + std::to_string(round) + ": " + done + " / " + kept + "\n";
+        }
+        EXPECT_EQ(wrong, "") << round << " rounds";
+
+        std::filesystem::remove_all(path("configs"));
+        std::filesystem::remove(path("log.txt"));
+        const pid_t program = StartProgram(prog_, programOutput());
+        ASSERT_GT(program, 0);
+        const bool written = AwaitFirstStart(prog_);
+        Interrupt(program);
+        StopProcess(reader);
+        EXPECT_TRUE(written) << "the first start wrote every settings file; it said:\n"
+                             << ReadFile(programOutput()) << "and left\n" << Describe(prog_);
+    }
+}
+
+// The same reader beside an ordinary user's saves, adds and log in his own
+// folder: none waits on him.
+TEST_F(RootInOwnersFolderTest, AReaderWhoLocksEveryNewEntryHoldsUpNoUsersSaveInHisOwnFolder) {
+    moveProgramTo(makeTmpFolder(0755) + "/prog");
+    ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(prog_.c_str(), kMember, kMember), 0);
+    const pid_t reader = StartLockingReader({prog_});
+    ASSERT_GT(reader, 0);
+    const std::string done = ordinaryuser::Run(
+        [&] {
+            std::string all;
+            for (int round = 0; round < 10; ++round) {
+                std::filesystem::remove_all(path("configs"));
+                std::filesystem::remove(path("log.txt"));
+                const std::string name = "his" + std::to_string(round);
+                std::string one = saveSettings(int32_t(1200) << (round % 6));
+                one += " " + addServer(name);
+                one += " " + act(Act::Log);
+                one += " " + readBack();
+                if (one != "done done done " + std::to_string(int32_t(1200) << (round % 6)) + " done " + name)
+                    all += std::to_string(round) + ": " + one + "\n";
+            }
+            return all;
+        },
+        60000, {}, kMember);
+    StopProcess(reader);
+    if (ordinaryuser::CannotRun(done)) GTEST_SKIP() << done;
+    EXPECT_EQ(done, "");
+}
+
+// A user who may only read the folder holds configs/ itself locked (flock
+// on a read-only handle) for longer than a change waits: root's server
+// changes go on, for the list's lock is a file he cannot open.
+TEST_F(RootInOwnersFolderTest, AReaderHoldingTheSettingsFolderLockedRefusesNoServerChange) {
+    for (const bool team : {false, true}) {
+        SCOPED_TRACE(team ? "root:team 2775" : "root's own 0755 install");
+        moveProgramTo(makeTmpFolder(0755) + "/prog");
+        if (team) {
+            makeTeams(prog_);
+        } else {
+            ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
+        }
+        ASSERT_EQ(addServer("first"), "done");
+        const std::string configs = path("configs"), lockFile = path("configs/netserver.brt.lock");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t reader = ::fork();
+        if (reader == 0) {
+            ::close(ready[0]);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kOutsider) != 0 || ::setuid(kOutsider) != 0) ::_exit(2);
+            const int folder = ::open(configs.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const bool held = folder >= 0 && ::flock(folder, LOCK_EX | LOCK_NB) == 0;
+            const int lock = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+            const char told = held ? (lock < 0 && errno == EACCES ? 'r' : 'o') : 'n';
+            if (::write(ready[1], &told, 1) != 1) ::_exit(3);
+            ::sleep(600);
+            ::_exit(0);
+        }
+        ASSERT_GT(reader, 0);
+        ::close(ready[1]);
+        char told = 0;
+        const bool started = ::read(ready[0], &told, 1) == 1;
+        ::close(ready[0]);
+        const std::string added = started && told == 'r' ? addServer("second") : std::string("(not tried)");
+        StopProcess(reader);
+        ASSERT_TRUE(started);
+        EXPECT_EQ(told, 'r') << "n: he could not lock configs/; o: he opened the list's lock file";
+        EXPECT_EQ(added, "done");
+        EXPECT_EQ(act(Act::List), "done first,second");
+    }
+}
+
+// Root run without the right to give files away (CAP_CHOWN) or to change
+// the modes of files not its own (CAP_FOWNER), as a restricted service or
+// a container runs it, in a fresh team's folder: its save, add and log
+// cannot be handed to the team, so each fails and says so, and nothing is
+// left under a name the program reads to the work's identity, nor any
+// temporary. The members' own saves then go on.
+TEST_F(RootInOwnersFolderTest, AHandOverTheKernelRefusesFailsTheAct) {
+    for (const auto& [cap, name] : {std::pair{CAP_CHOWN, "without CAP_CHOWN"}, std::pair{CAP_FOWNER, "without CAP_FOWNER"}}) {
+        SCOPED_TRACE(name);
+        inEachKindOfTeamsFolder([&](bool) {
+            const std::string got = ordinaryuser::Run(
+                [&] {
+                    if (!DropCapability(cap)) return std::string("(cannot run without the capability)");
+                    return saveSettings(9600) + " " + addServer("roots") + " " + act(Act::Log);
+                },
+                60000, {}, 0);
+            if (ordinaryuser::CannotRun(got)) GTEST_SKIP() << got;
+            EXPECT_EQ(got, "refused refused refused");
+            EXPECT_EQ(ReadNamesLeftToTheWork(prog_), "");
+            EXPECT_EQ(LeftToNoOne(prog_), "");
+            EXPECT_EQ(Temporaries(prog_), "");
+            EXPECT_EQ(as(kMember, [&] { return saveSettings(4800) + " " + addServer("mates") + " " + act(Act::Log); }),
+                      "done done done");
+            EXPECT_EQ(NotYetTheTeams(prog_), "");
+        });
+    }
+}
+
+// An install root used (configs/ root's 0755, its server list 0600) opened
+// to all with chmod -R 777, the usual answer to "permission denied": root's
+// run there writes nothing, for what it wrote would be left where its next
+// run, with anyone's rights, could not read it; every server and setting
+// it had still reads. With the right taken away again (chmod o-w), root's
+// work goes on where it was.
+TEST_F(RootInOwnersFolderTest, AnInstallOpenedToAllKeepsRootsServersReadable) {
+    moveProgramTo(makeTmpFolder(0755) + "/prog");
+    ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
+    ASSERT_EQ(saveSettings(19200), "done");
+    ASSERT_EQ(addServer("first"), "done");
+    ASSERT_EQ(addServer("second"), "done");
+    ASSERT_EQ(act(Act::Log), "done");
+    ASSERT_EQ(std::system(("chmod -R 777 '" + prog_ + "'").c_str()), 0);
+    const std::string before = Describe(prog_);
+    EXPECT_EQ(addServer("third") + " " + saveSettings(4800) + " " + act(Act::Log), "refused refused refused");
+    EXPECT_EQ(readBack(), "19200 done first,second");
+    EXPECT_EQ(Describe(prog_), before) << "nothing written";
+    EXPECT_EQ(Temporaries(prog_), "");
+
+    ASSERT_EQ(std::system(("chmod -R o-w '" + prog_ + "'").c_str()), 0);
+    EXPECT_EQ(addServer("third") + " " + saveSettings(4800), "done done");
+    EXPECT_EQ(readBack(), "4800 done first,second,third");
+}
+
+// A fresh program folder anyone may write (0777), and a sticky one (1777,
+// as /tmp is): root's first start, saves, adds and logs make nothing there,
+// so nothing is left that root's later runs could not read, and no
+// temporary. Where root itself has made configs/ and the log in the sticky
+// folder, only it may change them, and its work there goes on as root's.
+TEST_F(RootInOwnersFolderTest, AFreshFolderOpenToAllGetsNothingFromRootsRuns) {
+    const auto nothingMade = [this] {
+        return Owned(prog_, [](const std::string&, const struct stat&) { return true; });
+    };
+    for (const mode_t mode : {mode_t(0777), mode_t(01777)}) {
+        SCOPED_TRACE(ToOctal(mode));
+        moveProgramTo(makeTmpFolder(0755) + "/prog");
+        ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(prog_.c_str(), mode), 0);
+
+        const pid_t program = StartProgram(prog_, programOutput());
+        ASSERT_GT(program, 0);
+        // Long enough for a first start to write its files (a second or so).
+        for (int poll = 0; poll < 100 && nothingMade().empty(); ++poll)
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Interrupt(program);
+        EXPECT_EQ(nothingMade(), "") << "the first start said:\n" << ReadFile(programOutput());
+        for (int round = 0; round < 3; ++round)
+            EXPECT_EQ(saveSettings(9600) + " " + addServer("roots") + " " + act(Act::Log), "refused refused refused");
+        EXPECT_EQ(nothingMade(), "");
+    }
+    // The sticky folder with root's own configs/ and log in it.
+    ASSERT_EQ(::mkdir(path("configs").c_str(), 0755), 0);
+    WriteFile(path("log.txt"), "");
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(saveSettings(9600) + " " + addServer("roots") + " " + act(Act::Log), "done done done");
+    EXPECT_EQ(readBack(), "9600 done roots,roots,roots");
+    EXPECT_EQ(Temporaries(prog_), "");
+    EXPECT_EQ(Owned(prog_, [](const std::string&, const struct stat& st) { return st.st_uid != 0; }), "");
 }
 
 }  // namespace
