@@ -417,6 +417,7 @@ PathControl Decide(const Found& found) {
     PathControl control;
     if (found.anyone) {
         control.kind = PathControl::Kind::Anyone;
+        control.openToAll = true;
         control.reason = found.anyoneReason;
         return control;
     }
@@ -519,7 +520,7 @@ FolderOwnerAccess::FolderOwnerAccess(const std::string& path, Work work) {
     // Made with anyone's rights and left to root, a file would be one that
     // root's next run here, again with anyone's rights, could not read or
     // write again; left to the work's identity, anyone's to change.
-    if (control.kind == PathControl::Kind::Anyone && work == Work::Write) {
+    if (control.kind == PathControl::Kind::Anyone && control.openToAll && work == Work::Write) {
         error_ = kOpenToAnyone;
         return;
     }
@@ -560,7 +561,9 @@ FolderOwnerAccess::FolderOwnerAccess(const std::string& path, Work work) {
             widensGroup_ = true;
             break;
         default:
-            // Reading alone: nothing is made.
+            // What is made is root's alone once the work is done.
+            handsOver_ = true;
+            handOverGid_ = 0;
             break;
     }
 
@@ -801,7 +804,7 @@ std::string FileWorkErrorText(int error) {
 int RootMayKeepFilesAt(const std::string& path, std::string* why) {
     if (::geteuid() != 0) return 0;
     const PathControl control = WhoMayChange(path);
-    if (control.kind != PathControl::Kind::Anyone) return 0;
+    if (control.kind != PathControl::Kind::Anyone || !control.openToAll) return 0;
     if (why) *why = control.reason;
     return kOpenToAnyone;
 }

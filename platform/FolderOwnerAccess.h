@@ -28,6 +28,9 @@ struct PLATFORM_API PathControl {
         Anyone,     // any user, or several that no one identity stands for
     };
     Kind kind = Kind::RootAlone;
+    // With Anyone: any user at all could (a level anyone may write, or
+    // whose rights cannot be read), not only several.
+    bool openToAll = false;
     uid_t uid = 0;
     gid_t gid = 0;
     // Where it was found, in words ("/tmp/prog is user 1000's", "group 50
@@ -95,8 +98,8 @@ constexpr int kOpenToAnyone = 4096;
 PLATFORM_API std::string FileWorkErrorText(int error);
 
 // Whether root's file work may keep what it writes at `path`: 0, or
-// kOpenToAnyone when anyone could change a folder on the way (or who may
-// cannot be read), with where and why in words in `why`. Root's work
+// kOpenToAnyone when any user at all could change a folder on the way (or
+// who may cannot be read), with where and why in words in `why`. Root's work
 // there could only be done with anyone's rights and left to root, which
 // its own next run, again with anyone's rights, could neither read nor
 // write: nothing is written there. Always 0 for an ordinary user's run.
@@ -123,9 +126,11 @@ PLATFORM_API int GiveToTeam(int fd, gid_t team);
 // by an ordinary user, and root in a tree only root controls, are left as
 // they are. A guard inside another on the same thread changes nothing more.
 //
-// Where anyone could change the path, root's work writes nothing there
-// (RootMayKeepFilesAt): a guard for writing fails with kOpenToAnyone, one
-// for reading reads with anyone's rights.
+// Where any user at all could change the path, root's work writes nothing
+// there (RootMayKeepFilesAt): a guard for writing fails with kOpenToAnyone,
+// one for reading reads with anyone's rights. Where several could that no
+// one identity stands for, it works with anyone's rights (which let it
+// write nothing there) and hands what it made to root.
 //
 // What the work makes for a group is not left to NoOneId(): each entry is
 // given with HandOver, on its handle and before it is put under its name,

@@ -124,7 +124,7 @@ TEST_F(FolderOwnerAccessTest, FindsTheWeakestWhoMayChangeThePath) {
     const struct {
         const char* entry;
         Kind kind;
-        unsigned id;  // the user or group
+        unsigned id;  // the user or group; for anyone, 1 where any user at all could, 0 where several could
     } cases[] = {
         {"his/x", Kind::User, kHis},
         {"his/roots/x", Kind::User, kHis},  // a root folder of his: still his
@@ -136,12 +136,12 @@ TEST_F(FolderOwnerAccessTest, FindsTheWeakestWhoMayChangeThePath) {
         {"x", Kind::RootAlone, 0},
         // Every level counts, not the innermost owner alone.
         {"his/others/x", Kind::Anyone, 0},
-        {"his/open/x", Kind::Anyone, 0},
+        {"his/open/x", Kind::Anyone, 1},
         // The sticky bit: an entry there is its owner's; one missing,
         // anyone's to make.
         {"sticky/his/x", Kind::User, kHis},
         {"sticky/roots/x", Kind::RootAlone, 0},
-        {"sticky/gone/x", Kind::Anyone, 0},
+        {"sticky/gone/x", Kind::Anyone, 1},
         // A root folder a group may write is the group's.
         {"shared/x", Kind::Group, kSharedGroup},
         {"shared/roots/x", Kind::Group, kSharedGroup},
@@ -163,6 +163,9 @@ TEST_F(FolderOwnerAccessTest, FindsTheWeakestWhoMayChangeThePath) {
             EXPECT_EQ(control.uid, c.id) << c.entry;
         } else if (c.kind == Kind::Group) {
             EXPECT_EQ(control.gid, c.id) << c.entry;
+        } else if (c.kind == Kind::Anyone) {
+            EXPECT_EQ(control.openToAll, c.id == 1) << c.entry;
+            EXPECT_EQ(platform::RootMayKeepFilesAt(path(c.entry)), c.id == 1 ? platform::kOpenToAnyone : 0) << c.entry;
         }
         EXPECT_EQ(control.reason.empty(), c.kind == Kind::RootAlone) << c.entry << ": " << control.reason;
     }
@@ -342,9 +345,6 @@ TEST_F(FolderOwnerAccessTest, ActsAsAGroupAloneAndHandsWhatItMakesToRootAndTheGr
         EXPECT_EQ(FsUid(), noOne);
         EXPECT_EQ(FsGid(), gid_t(noOne));
         EXPECT_EQ(Groups(), std::vector<gid_t>{});
-        bool asked = true;
-        EXPECT_EQ(platform::HandOver(0, &asked), 0);
-        EXPECT_FALSE(asked) << "reading makes nothing to hand over";
     }
     EXPECT_EQ(platform::RootMayKeepFilesAt(path("shared/x")), 0);
 

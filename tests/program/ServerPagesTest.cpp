@@ -521,7 +521,11 @@ TEST_F(ServerPagesTest, AServerFileThatCannotBeReadIsToldAndKept) {
     struct stat st {};
     ASSERT_EQ(::lstat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the file is left as it was";
-    EXPECT_EQ(QDir(path(QStringLiteral("configs"))).entryList(QDir::Files | QDir::System), before);
+    // Nothing beside it but the list's lock, which the change took first.
+    QStringList after = before;
+    after << QStringLiteral("netserver.brt.lock");
+    after.sort();
+    EXPECT_EQ(QDir(path(QStringLiteral("configs"))).entryList(QDir::Files | QDir::System), after);
     QFile::remove(QString::fromStdString(file));
 }
 
