@@ -27,6 +27,17 @@ namespace {
 
 using guitest::ProgramGuiTest;
 
+// Swallows every paint event. The ordinary user's process is a fork of this
+// one, without the threads Qt's painter hands large fills to when earlier
+// cases of this run started them: a paint that waits for them would wait
+// for ever. What the case checks is no pixel.
+class NoPainting : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
+};
+
+constexpr uid_t kNobody = ordinaryuser::kNobody;
+
 class ConnectPageTest : public ProgramGuiTest {
 protected:
     void writeFile(const QString& relative, const QByteArray& bytes) {
@@ -58,6 +69,31 @@ protected:
         QString seen;
         for (const auto& m : watcher_.messages) seen += m.title + QStringLiteral(": ") + m.text + QStringLiteral(" | ");
         return seen.toStdString();
+    }
+    // In a process of its own, as the user `uid` (what a run has told is
+    // told once a run): the page opened (after the language is read, as the
+    // program's start does before its window, where `readsLanguage`), the
+    // window made again, and a connection; every message the window showed.
+    std::string startTwiceAndConnect(bool readsLanguage, uid_t uid) {
+        return ordinaryuser::Run(
+            [&] {
+                NoPainting noPainting;
+                qApp->installEventFilter(&noPainting);
+                if (readsLanguage) {
+                    QString name;
+                    QString file;
+                    GlobalSettings::instance()->language(name, file);
+                }
+                openPage();
+                waitFor([&] { return !watcher_.messages.empty(); }, 5000);
+                delete window_;
+                window_ = nullptr;
+                openPage();
+                QTest::qWait(300);
+                sim::SimReceiver receiver;
+                return connectAndTell(receiver);
+            },
+            60000, {}, uid);
     }
     static QStringList texts(QComboBox* c) {
         QStringList out;
@@ -250,14 +286,6 @@ protected:
     void prepareFolder() override { QDir().mkpath(path(QStringLiteral("configs"))); }
 };
 
-// Swallows every paint event. The ordinary user's process is a fork of this
-// one, without the threads Qt's painter hands large fills to when earlier
-// cases of this run started them: a paint that waits for them would wait
-// for ever. What the case checks is no pixel.
-class NoPainting : public QObject {
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
-};
 
 TEST_F(ConnectReadOnlyFolderTest, TheDefaultsAreOfferedAndTheFailureIsToldOnce) {
     // What the start wrote as root goes; the folder is then the ordinary
@@ -337,23 +365,7 @@ protected:
                 EXPECT_EQ(::chown(made.c_str(), ordinaryuser::kNobody, ordinaryuser::kNobody), 0) << name;
             }
         }
-        // In a process of its own: what a run has told is told once a run.
-        return ordinaryuser::Run([&] {
-            NoPainting noPainting;
-            qApp->installEventFilter(&noPainting);
-            // As the program's start does, before its window.
-            QString name;
-            QString file;
-            GlobalSettings::instance()->language(name, file);
-            openPage();
-            waitFor([&] { return !watcher_.messages.empty(); }, 5000);
-            delete window_;
-            window_ = nullptr;
-            openPage();
-            QTest::qWait(300);
-            sim::SimReceiver receiver;
-            return connectAndTell(receiver);
-        });
+        return startTwiceAndConnect(true, kNobody);
     }
 };
 
@@ -412,21 +424,7 @@ TEST_F(ConnectPageTest, RootIsToldOnceThatNothingCanBeKeptInAFolderAnyoneMayChan
         return all;
     };
     const QStringList before = files();
-    // In a process of its own: what a run has told is told once a run.
-    const std::string got = ordinaryuser::Run(
-        [&] {
-            NoPainting noPainting;
-            qApp->installEventFilter(&noPainting);
-            openPage();
-            waitFor([&] { return !watcher_.messages.empty(); }, 5000);
-            delete window_;
-            window_ = nullptr;
-            openPage();
-            QTest::qWait(300);
-            sim::SimReceiver receiver;
-            return connectAndTell(receiver);
-        },
-        60000, {}, 0);
+    const std::string got = startTwiceAndConnect(false, 0);
     EXPECT_EQ(got, QStringLiteral("Warning: The settings cannot be kept in %1: anyone may change it (anyone may "
                                   "write %2). Take that right away (chmod o-w), or run Brantor as the folder's "
                                   "owner.\nThe settings are kept until the program ends. | Information: "

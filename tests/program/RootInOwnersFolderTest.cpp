@@ -708,6 +708,22 @@ protected:
         return all;
     }
 
+    // `body` in a fresh program folder of root's own install (0755) and in
+    // one root made for the team (root:team 2775).
+    void inRootsOwnAndATeamsFolder(const std::function<void()>& body) {
+        for (const bool team : {false, true}) {
+            SCOPED_TRACE(team ? "root:team 2775" : "root's own 0755 install");
+            moveProgramTo(makeTmpFolder(0755) + "/prog");
+            if (team) {
+                makeTeams(prog_);
+            } else {
+                ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
+            }
+            body();
+            if (HasFatalFailure()) return;
+        }
+    }
+
     std::string base_, prog_, rootOnly_, secret_, rootOnlyBefore_;
     std::vector<std::string> others_;
     mode_t umask_ = 022;
@@ -1348,14 +1364,7 @@ TEST_F(RootInOwnersFolderTest, ADefaultListAloneOnRootsInstallLeavesRootsWorkToR
 // is kept. In root's own install and in a team's folder; then the
 // program's own first start, which must come up and write its files.
 TEST_F(RootInOwnersFolderTest, AReaderWhoLocksEveryNewEntryHoldsUpNoSaveFolderLogOrStartOfRoots) {
-    for (const bool team : {false, true}) {
-        SCOPED_TRACE(team ? "root:team 2775" : "root's own 0755 install");
-        moveProgramTo(makeTmpFolder(0755) + "/prog");
-        if (team) {
-            makeTeams(prog_);
-        } else {
-            ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
-        }
+    inRootsOwnAndATeamsFolder([&] {
         const pid_t reader = StartLockingReader({prog_});
         ASSERT_GT(reader, 0);
         std::string wrong;
@@ -1389,7 +1398,7 @@ TEST_F(RootInOwnersFolderTest, AReaderWhoLocksEveryNewEntryHoldsUpNoSaveFolderLo
         StopProcess(reader);
         EXPECT_TRUE(written) << "the first start wrote every settings file; it said:\n"
                              << ReadFile(programOutput()) << "and left\n" << Describe(prog_);
-    }
+    });
 }
 
 // The same reader beside an ordinary user's saves, adds and log in his own
@@ -1426,14 +1435,7 @@ TEST_F(RootInOwnersFolderTest, AReaderWhoLocksEveryNewEntryHoldsUpNoUsersSaveInH
 // on a read-only handle) for longer than a change waits: root's server
 // changes go on, for the list's lock is a file he cannot open.
 TEST_F(RootInOwnersFolderTest, AReaderHoldingTheSettingsFolderLockedRefusesNoServerChange) {
-    for (const bool team : {false, true}) {
-        SCOPED_TRACE(team ? "root:team 2775" : "root's own 0755 install");
-        moveProgramTo(makeTmpFolder(0755) + "/prog");
-        if (team) {
-            makeTeams(prog_);
-        } else {
-            ASSERT_EQ(::mkdir(prog_.c_str(), 0755), 0);
-        }
+    inRootsOwnAndATeamsFolder([&] {
         ASSERT_EQ(addServer("first"), "done");
         const std::string configs = path("configs"), lockFile = path("configs/netserver.brt.lock");
         int ready[2];
@@ -1461,7 +1463,7 @@ TEST_F(RootInOwnersFolderTest, AReaderHoldingTheSettingsFolderLockedRefusesNoSer
         EXPECT_EQ(told, 'r') << "n: he could not lock configs/; o: he opened the list's lock file";
         EXPECT_EQ(added, "done");
         EXPECT_EQ(act(Act::List), "done first,second");
-    }
+    });
 }
 
 // Root run without the right to give files away (CAP_CHOWN) or to change
