@@ -670,7 +670,11 @@ unsigned DataChain_Net::requiredUnreported() const {
     // protocol and work mode go in the same request.
     unsigned required = missing & DeviceManager::NetLinkAddress;
     if (!DeviceManager::instance()->newProtocol()) required |= missing & DeviceManager::NetLinkServerType;
-    if (loginShown()) required |= missing & DeviceManager::NetLinkMountPoint;
+    // The mount point is asked for wherever the login rows show, and they
+    // show once Ntrip Client is chosen: rows hidden now (no protocol read,
+    // or another one) do not make it optional while that choice is open.
+    if (loginShown() || protocolCodes_.contains(kProtocolNtrip))
+        required |= missing & DeviceManager::NetLinkMountPoint;
     return required;
 }
 
@@ -708,21 +712,21 @@ bool DataChain_Net::tellUnreported() {
 
 QString DataChain_Net::whatSetDoes(unsigned missing) const {
     // What "Set" does with them, said once: a part it needs (the server; the
-    // old modem's protocol and work mode; the Source where the form shows
-    // it) must be entered; any other is left as the receiver holds it unless
-    // entered. A record that carries several fields (the old modem's login
-    // request, the new protocol's account) is not written with a field left
-    // empty without asking: on the old modem a Source entered takes the user
-    // name and password with it, empty or not.
+    // old modem's protocol and work mode; the Source where the form shows it
+    // or once Ntrip Client is chosen) must be entered; any other is left as
+    // the receiver holds it unless entered. A record that carries several
+    // fields (the old modem's login request, the new protocol's account) is
+    // not written with a field left empty without asking: on the old modem a
+    // Source entered takes the user name and password with it, empty or not.
     const unsigned required = requiredUnreported();
     const bool asks = (missing & DeviceManager::NetLinkAccount) != 0;
     const bool accountAsked = loginWrittenWhole() && asks && (required & DeviceManager::NetLinkMountPoint);
     unsigned optional = missing & ~required;
     if (accountAsked) optional &= ~unsigned(DeviceManager::NetLinkAccount);
-    // With no protocol chosen, the Source is asked for only if Ntrip Client
-    // is: the relay and TCP forms hide it, and Set goes without it.
-    const bool sourceIfNtrip =
-        (required & DeviceManager::NetLinkMountPoint) && ui_->comboBox_protocol->currentIndex() < 0;
+    // Unless Ntrip Client is the protocol chosen, the Source is asked for
+    // only if it is: the relay and TCP forms hide it, and Set goes without it.
+    const bool sourceIfNtrip = (required & DeviceManager::NetLinkMountPoint) &&
+                               currentData(ui_->comboBox_protocol) != kProtocolNtrip;
     const unsigned always = sourceIfNtrip ? required & ~unsigned(DeviceManager::NetLinkMountPoint) : required;
     QString what;
     if (optional == 0 && !accountAsked && !sourceIfNtrip)
@@ -730,15 +734,15 @@ QString DataChain_Net::whatSetDoes(unsigned missing) const {
     else if (required == 0)
         what = tr("They are left empty and are not set unless you enter them.");
     else if (sourceIfNtrip && always == 0)
-        what = optional == 0 ? tr("They are left empty. Set needs Source entered for Ntrip Client.")
-                             : tr("They are left empty. Set needs Source entered for Ntrip Client; the others "
-                                  "are not set unless you enter them.");
+        what = optional == 0 ? tr("They are left empty. Set needs Source entered if Ntrip Client is chosen.")
+                             : tr("They are left empty. Set needs Source entered if Ntrip Client is chosen; "
+                                  "the others are not set unless you enter them.");
     else if (sourceIfNtrip && optional == 0)
-        what = tr("They are left empty. Set needs %1 entered, and Source for Ntrip Client.")
+        what = tr("They are left empty. Set needs %1 entered, and Source if Ntrip Client is chosen.")
                    .arg(FieldList(fieldNames(always)));
     else if (sourceIfNtrip)
-        what = tr("They are left empty. Set needs %1 entered, and Source for Ntrip Client; the others are not "
-                  "set unless you enter them.")
+        what = tr("They are left empty. Set needs %1 entered, and Source if Ntrip Client is chosen; the "
+                  "others are not set unless you enter them.")
                    .arg(FieldList(fieldNames(always)));
     else if (optional == 0)
         what = tr("They are left empty. Set needs %1 entered.").arg(FieldList(fieldNames(required)));

@@ -66,7 +66,8 @@ public:
     // form shows for them, and what "Set" does with them. The form leaves
     // them empty; "Set" needs those it cannot do without (the server, the
     // old modem's protocol and work mode, the mount point where the form
-    // shows it), writes none of the others the user did not give, and asks
+    // shows it, told as needed if Ntrip Client is chosen where that choice is
+    // still open), writes none of the others the user did not give, and asks
     // before a login record writes a part given with one left empty. A
     // login mode the form has no box for is told as left as the receiver
     // holds it. False when every part was reported (nothing told).

@@ -531,22 +531,6 @@ is beyond %1!</translation>
         <translation>Set asks before it writes an empty User Name or Password.</translation>
     </message>
     <message>
-        <source>They are left empty. Set needs Source entered for Ntrip Client.</source>
-        <translation>They are left empty. Set needs Source entered for Ntrip Client.</translation>
-    </message>
-    <message>
-        <source>They are left empty. Set needs Source entered for Ntrip Client; the others are not set unless you enter them.</source>
-        <translation>They are left empty. Set needs Source entered for Ntrip Client; the others are not set unless you enter them.</translation>
-    </message>
-    <message>
-        <source>They are left empty. Set needs %1 entered, and Source for Ntrip Client.</source>
-        <translation>They are left empty. Set needs %1 entered, and Source for Ntrip Client.</translation>
-    </message>
-    <message>
-        <source>They are left empty. Set needs %1 entered, and Source for Ntrip Client; the others are not set unless you enter them.</source>
-        <translation>They are left empty. Set needs %1 entered, and Source for Ntrip Client; the others are not set unless you enter them.</translation>
-    </message>
-    <message>
         <source>The receiver did not report its automatic login, which this form does not show; Set leaves it as the receiver holds it.</source>
         <translation>The receiver did not report its automatic login, which this form does not show; Set leaves it as the receiver holds it.</translation>
     </message>
@@ -555,6 +539,22 @@ is beyond %1!</translation>
 Set them?</source>
         <translation>The receiver did not report its NTRIP login. Set writes %1 as shown, empty fields too.
 Set them?</translation>
+    </message>
+    <message>
+        <source>They are left empty. Set needs Source entered if Ntrip Client is chosen.</source>
+        <translation>They are left empty. Set needs Source entered if Ntrip Client is chosen.</translation>
+    </message>
+    <message>
+        <source>They are left empty. Set needs Source entered if Ntrip Client is chosen; the others are not set unless you enter them.</source>
+        <translation>They are left empty. Set needs Source entered if Ntrip Client is chosen; the others are not set unless you enter them.</translation>
+    </message>
+    <message>
+        <source>They are left empty. Set needs %1 entered, and Source if Ntrip Client is chosen.</source>
+        <translation>They are left empty. Set needs %1 entered, and Source if Ntrip Client is chosen.</translation>
+    </message>
+    <message>
+        <source>They are left empty. Set needs %1 entered, and Source if Ntrip Client is chosen; the others are not set unless you enter them.</source>
+        <translation>They are left empty. Set needs %1 entered, and Source if Ntrip Client is chosen; the others are not set unless you enter them.</translation>
     </message>
 </context>
 <context>

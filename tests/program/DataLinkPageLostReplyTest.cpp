@@ -71,6 +71,7 @@ void NewRover(sim::SimSettings& s, uint8_t mode) {
     s.newParams[kMountPoint] = sim::FixedText("NEAR1", 20);
     s.newParams[kAccount] = sim::NetLinkAccountItem("surveyor", "secret");
     s.unansweredItems.clear();
+    s.refusedItems.clear();
 }
 
 // The old modem's NTRIP rover ('T') of caster.example.net:2101, login
@@ -100,6 +101,7 @@ enum class Edit {
     Password,      // only the password: pw2
     Account,       // the user name rover1 and the password pw2
     HostAndPort,   // the address caster.example.net and the port 2101, typed into empty fields
+    Ntrip,         // only the protocol: Ntrip Client chosen
 };
 
 // The old modem's login request: mount, 00, mode, 00, user, 00, password, 00.
@@ -265,6 +267,11 @@ protected:
             // (A new address and port empty the mount point list.)
             mount->setEditText(QStringLiteral("NEAR1"));
             break;
+        case Edit::Ntrip: {
+            auto* protocol = field<QComboBox>("comboBox_protocol");
+            protocol->setCurrentIndex(protocol->findData(1));
+            break;
+        }
         case Edit::Server: {
             auto* mode = field<QComboBox>("comboBox_WorkMode");
             mode->setCurrentIndex(mode->findText(QStringLiteral("Rover")));
@@ -401,6 +408,13 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
     const char* const noMount =
         "Failed to get net parameters: Source!\nThey are left empty and must be entered before Set.";
     const char* const noAccount = kNoAccount;
+    // The server type unanswered, the mount point and the account refused
+    // (an error status): the login rows stay hidden until Ntrip Client is
+    // chosen, and then Set asks for the Source the warning named.
+    const char* const noTypeNorLogin =
+        "Failed to get net parameters: Protocol, Source, User Name, Password, Mode!\nThey are left empty. Set "
+        "needs Source entered if Ntrip Client is chosen; the others are not set unless you enter them. Set asks "
+        "before it writes an empty User Name or Password.";
     const std::vector<const char*> source = {"comboBox_sourceList"};
     const auto ok = QMessageBox::Ok;
     for (uint8_t m : {0, 1}) {
@@ -417,6 +431,11 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
             NewRover(s, m);
             s.newParams[kAccount] = sim::NetLinkAccountItem("surveyor", "secret");
             s.newParams[kAccount].pop_back();
+        };
+        auto typeAndLoginLost = [m](sim::SimSettings& s) {
+            NewRover(s, m);
+            s.unansweredItems = {kServerType};
+            s.refusedItems = {kMountPoint, kAccount};
         };
         // A TCP server: no login rows.
         auto tcp = [m](sim::SimSettings& s) {
@@ -451,6 +470,10 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
              NewWrite(m, 2101, true, &near1, nullptr)},
             {"TCP server, the port edited: the hidden mount point kept", tcp, nullptr, Edit::Port, nullptr, ok,
              tcpWrite},
+            {"server type and login unread, unchanged", typeAndLoginLost, noTypeNorLogin, Edit::None, nullptr, ok,
+             NewWrite(m, 2101, false, nullptr, nullptr)},
+            {"server type and login unread, Ntrip Client chosen", typeAndLoginLost, noTypeNorLogin, Edit::Ntrip,
+             nullptr, ok, {}, {}, 2101, {}, source},
         };
         for (const Row& r : rows) {
             run(r);
@@ -567,9 +590,9 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolAServerOrLoginModeLostIsToldByTheFi
         "receiver holds it.";
     const char* const everythingLost =
         "Failed to get net parameters: Protocol, Address, Port, Source, User Name, Password, Mode!\nThey are left "
-        "empty. Set needs Address and Port entered; the others are not set unless you enter them. Set asks before "
-        "it writes an empty User Name or Password.\nThe receiver did not report its automatic login, which this "
-        "form does not show; Set leaves it as the receiver holds it.";
+        "empty. Set needs Address and Port entered, and Source if Ntrip Client is chosen; the others are not set "
+        "unless you enter them. Set asks before it writes an empty User Name or Password.\nThe receiver did not "
+        "report its automatic login, which this form does not show; Set leaves it as the receiver holds it.";
     const auto ok = QMessageBox::Ok;
     for (uint8_t m : {0, 1}) {
         SCOPED_TRACE("login mode " + std::to_string(m));
@@ -600,6 +623,15 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolAServerOrLoginModeLostIsToldByTheFi
                  s.unansweredItems = {kAddress, kServerType, kAutoOpen, kMountPoint, kAccount};
              },
              everythingLost, Edit::None, nullptr, ok, {}, {}, 2101, {}, {"lineEdit_address", "lineEdit_port"}},
+            // The login rows show once the protocol is chosen: Set asks for
+            // the Source the warning named with it.
+            {"every part lost, Ntrip Client chosen",
+             [m](sim::SimSettings& s) {
+                 NewRover(s, m);
+                 s.unansweredItems = {kAddress, kServerType, kAutoOpen, kMountPoint, kAccount};
+             },
+             everythingLost, Edit::Ntrip, nullptr, ok, {}, {}, 2101, {},
+             {"lineEdit_address", "lineEdit_port", "comboBox_sourceList"}},
         };
         for (const Row& r : rows) {
             run(r);
@@ -610,8 +642,9 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolAServerOrLoginModeLostIsToldByTheFi
 }
 
 // The old modem: every reply in, its NTRIP login's reply lost (a typed mount
-// point asks before the empty user name and password go with it), and the
-// port edited where the login rows are hidden.
+// point asks before the empty user name and password go with it; on a relay
+// server's form the Source is asked for once Ntrip Client is chosen), and
+// the port edited where the login rows are hidden.
 TEST_F(DataLinkPageLostReplyTest, OldProtocolLoginLostAndWhatSetWrites) {
     connect([](sim::SimSettings& s) { OldRover(s, 0); });
     if (HasFatalFailure()) return;
@@ -619,12 +652,16 @@ TEST_F(DataLinkPageLostReplyTest, OldProtocolLoginLostAndWhatSetWrites) {
     const char* const noLogin =
         "Failed to get net parameters: Source, User Name, Password!\nThey are left empty. Set needs Source "
         "entered. Set asks before it writes an empty User Name or Password.";
+    // A relay server: the login rows are hidden until Ntrip Client is chosen.
+    const char* const noRelayLogin =
+        "Failed to get net parameters: Source, User Name, Password!\nThey are left empty. Set needs Source "
+        "entered if Ntrip Client is chosen. Set asks before it writes an empty User Name or Password.";
     const OldLogin held{"RTCM32", "surveyor", "secret"};
     const std::vector<const char*> source = {"comboBox_sourceList"};
     const auto ok = QMessageBox::Ok;
-    auto loginLost = [](uint8_t m) {
-        return [m](sim::SimSettings& s) {
-            OldRover(s, m);
+    auto loginLost = [](uint8_t m, char protocol = 'T') {
+        return [m, protocol](sim::SimSettings& s) {
+            OldRover(s, m, protocol);
             s.unansweredModules = {kLoginQuery};
         };
     };
@@ -644,6 +681,8 @@ TEST_F(DataLinkPageLostReplyTest, OldProtocolLoginLostAndWhatSetWrites) {
          {}, kWholeOldWrite, 2101, {"MNT_NEW", "", ""}},
         {"login lost, the whole login typed", loginLost(0), noLogin, Edit::Login, nullptr, ok, {}, kWholeOldWrite,
          2101, {"MNT_NEW", "rover1", "pw2"}},
+        {"relay protocol, login lost, Ntrip Client chosen", loginLost(0, 'U'), noRelayLogin, Edit::Ntrip, nullptr,
+         ok, {}, {}, 2101, {}, source},
     };
     for (const Row& r : rows) {
         run(r);
@@ -703,8 +742,8 @@ TEST_F(DataLinkPageLostParamsTest, TheParametersAndTheLoginLostTellTheFieldsByTh
     };
     const char* const told =
         "Failed to get net parameters: Protocol, Address, Port, Source, User Name, Password, Mode!\nThey are left "
-        "empty. Set needs Protocol, Address, Port and Mode entered, and Source for Ntrip Client. Set asks before it "
-        "writes an empty User Name or Password.";
+        "empty. Set needs Protocol, Address, Port and Mode entered, and Source if Ntrip Client is chosen. Set asks "
+        "before it writes an empty User Name or Password.";
     run({"parameters and login lost, unchanged", lost, told, Edit::None, nullptr, QMessageBox::Ok, {}, {}, 2101, {},
          {"comboBox_WorkMode", "comboBox_protocol", "lineEdit_address", "lineEdit_port", "comboBox_sourceList"}});
     if (HasFatalFailure()) return;

@@ -390,9 +390,10 @@ TEST_F(DataLinkPageNewProtocolTest, ALoginNotReportedIsToldWhenTheReadEndsAndNot
     // The form shows no Auto Login box: the login mode is told as left as
     // the receiver holds it, not as a field to enter.
     EXPECT_TRUE(watcher_.shown(QStringLiteral(
-        "Failed to get net parameters: Source, User Name, Password!\nThey are left empty and are not set unless "
-        "you enter them. Set asks before it writes an empty User Name or Password.\nThe receiver did not report "
-        "its automatic login, which this form does not show; Set leaves it as the receiver holds it.")))
+        "Failed to get net parameters: Source, User Name, Password!\nThey are left empty. Set needs Source "
+        "entered if Ntrip Client is chosen; the others are not set unless you enter them. Set asks before it "
+        "writes an empty User Name or Password.\nThe receiver did not report its automatic login, which this form "
+        "does not show; Set leaves it as the receiver holds it.")))
         << watcher_.describe().toStdString();
     EXPECT_EQ(Joined(shown()), "Rover | TCP Direct | caster.example.net | 2101");
 

@@ -77,9 +77,9 @@ protected:
     }
     // The network form of a receiver on the modem link whose reply to
     // `query` is lost: the read gives up and tells `part` in one warning,
-    // followed by `note` on what Set does, and an unchanged Set sends `sent`
-    // (module ids in order).
-    void setWithOneReplyLost(uint8_t query, const char* part, const char* note, const std::vector<int>& sent) {
+    // followed by `what` Set does, and an unchanged Set sends `sent` (module
+    // ids in order).
+    void setWithOneReplyLost(uint8_t query, const char* part, const char* what, const std::vector<int>& sent) {
         open([&](sim::SimSettings& s) {
             s.radio.protocol = 0;
             s.modem.protocol = 'U';
@@ -90,9 +90,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !watcher_.messages.empty() && keysEnabled(); }, 30000))
             << watcher_.describe().toStdString();
         ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
-        EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get net parameters: %1!\nThey are left "
-                                                            "empty and are not set unless you enter them.%2")
-                                                 .arg(QLatin1String(part), QLatin1String(note)));
+        EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get net parameters: %1!\n%2")
+                                                 .arg(QLatin1String(part), QLatin1String(what)));
         watcher_.messages.clear();
         sim_.ClearReceived();
         clickSoftKey(QStringLiteral("Set"));
@@ -236,12 +235,15 @@ TEST_F(DataLinkPageTest, SetOnTheNetworkFormSendsTheLinkInOrder) {
 // one that is lost is told, and an unchanged Set leaves that part as the
 // receiver holds it (no 113 and 105, or no 107) and writes the rest.
 TEST_F(DataLinkPageTest, ALoginModeLeftUnansweredIsToldAndNotWritten) {
-    setWithOneReplyLost(106, "Auto Login", "", {96, 93, 114, 94, 107});
+    setWithOneReplyLost(106, "Auto Login", "They are left empty and are not set unless you enter them.",
+                        {96, 93, 114, 94, 107});
 }
 
 TEST_F(DataLinkPageTest, AnNtripLoginLeftUnansweredIsToldAndNotWritten) {
+    // A relay server's form hides the Source until Ntrip Client is chosen.
     setWithOneReplyLost(108, "Source, User Name, Password",
-                        " Set asks before it writes an empty User Name or Password.",
+                        "They are left empty. Set needs Source entered if Ntrip Client is chosen. Set asks before "
+                        "it writes an empty User Name or Password.",
                         {96, 93, 114, 94, 113, 105});
 }
 
