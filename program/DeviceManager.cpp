@@ -385,23 +385,23 @@ void DeviceManager::handleOemTypeResult(bool changed) {
 // ---------------------------------------------------------------------------
 // Requests
 
-void DeviceManager::sendInfoRequests() {
+DeviceManager::InfoRequests DeviceManager::sendInfoRequests() {
     if (!receiver_)
-        return;
+        return InfoRequests::All;
     // A receiver switched over to the new protocol answers neither the
     // device-information nor the modem-version request of the old one: what
-    // was read before the switch is announced again from the cache, and only
-    // the battery is asked for.
+    // was read before the switch stays in the cache, and only the battery is
+    // asked for. Nothing is announced in place of a reply: whether the
+    // receiver is still there is for its battery reply to tell.
     if (receiver_->Get_MAINBD_OEM_TYPE() == FJParse::MAINBD_ORVEL_NEW) {
-        announce(DeviceObserver::EventDeviceInfo);
-        announce(DeviceObserver::EventGprsVersion);
         receiver_->Send_Battery();
-        return;
+        return InfoRequests::BatteryOnly;
     }
     askAgain(DeviceInfo);
     receiver_->Send_DeviceInfo();
     receiver_->Send_Gprs_Version();
     receiver_->Send_Battery();
+    return InfoRequests::All;
 }
 
 void DeviceManager::sendDeviceInfo() {

@@ -98,10 +98,13 @@ public:
     static void onOemTypeResult(bool changed, const void* context);
 
     // --- requests: each forwards to the receiver object and returns at once ---
+    // What sendInfoRequests asked the receiver for.
+    enum class InfoRequests { All, BatteryOnly };
     // The device information, the modem version and the battery. A receiver
-    // on the new protocol can give only the battery again; the other two are
-    // announced from the cache.
-    void sendInfoRequests();
+    // on the new protocol can give only the battery again: the other two stay
+    // as read at connection (deviceInfo, gprsVersion), and nothing is
+    // announced for them, since the receiver said nothing.
+    InfoRequests sendInfoRequests();
     void sendDeviceInfo();
     void sendBattery();
     // The receiver resets its GNSS board; nothing comes back.

@@ -86,7 +86,11 @@ void Info::sendCommand() {
     setKeysEnabled(false);
 
     hookObserver(true);
-    DeviceManager::instance()->sendInfoRequests();
+    // A receiver on the new protocol is asked for its battery alone: the
+    // identity and modem version it gave at connection show once it answers
+    // this Get, never in place of an answer.
+    identityWithBattery_ =
+        DeviceManager::instance()->sendInfoRequests() == DeviceManager::InfoRequests::BatteryOnly;
     pageRead().start(kAllReplies, kReadTimeoutMs);
 }
 
@@ -95,14 +99,14 @@ void Info::refresh() {
     // battery is asked for anew, and its answer is awaited even after an
     // earlier complete read.
     pageRead().forget(kBatteryBit);
+    identityWithBattery_ = false;
     hookObserver(true);
     onDeviceInfo();
     onGPRSVersion();
     DeviceManager::instance()->sendBattery();
 }
 
-void Info::onDeviceInfo() {
-    if (!hooked_) return;
+void Info::showDeviceInfo() {
     const DeviceManager::DEVICE_STR info = DeviceManager::instance()->deviceInfo();
     ui_->lineEdit_style->setText(FieldText(info.model));
     ui_->lineEdit_SN->setText(FieldText(info.serialNumber));
@@ -110,21 +114,37 @@ void Info::onDeviceInfo() {
     ui_->lineEdit_produceDate->setText(FieldText(info.productionDate));
     // The firmware version is always its four characters.
     ui_->lineEdit_version->setText(QString::fromLatin1(info.firmwareVersion, 4));
+}
+
+void Info::showGprsVersion() {
+    // A modem version the receiver never reported stays empty.
+    const DeviceManager* manager = DeviceManager::instance();
+    ui_->lineEdit_GPRSVersion->setText(manager->hasGprsVersion() ? QString::number(manager->gprsVersion(), 'f', 2)
+                                                                 : QString());
+}
+
+void Info::onDeviceInfo() {
+    if (!hooked_) return;
+    showDeviceInfo();
     finishIfComplete(kDeviceInfoBit);
 }
 
 void Info::onBatteryLife(int rate) {
     if (!hooked_) return;
     ui_->lineEdit_Baterry->setText(QStringLiteral("%1%").arg(rate * 10));
+    if (identityWithBattery_) {
+        // The receiver answered: what it gave at connection is still its own.
+        identityWithBattery_ = false;
+        showDeviceInfo();
+        showGprsVersion();
+        pageRead().note(kDeviceInfoBit | kGprsVersionBit);
+    }
     finishIfComplete(kBatteryBit);
 }
 
 void Info::onGPRSVersion() {
     if (!hooked_) return;
-    // A modem version the receiver never reported stays empty.
-    const DeviceManager* manager = DeviceManager::instance();
-    ui_->lineEdit_GPRSVersion->setText(manager->hasGprsVersion() ? QString::number(manager->gprsVersion(), 'f', 2)
-                                                                 : QString());
+    showGprsVersion();
     finishIfComplete(kGprsVersionBit);
 }
 

@@ -51,10 +51,17 @@ private:
     void finishIfComplete(unsigned reply);
     void setKeysEnabled(bool enabled);
     void clearFields();
+    // The cached device information and modem version into their fields.
+    void showDeviceInfo();
+    void showGprsVersion();
 
     Ui::Info* ui_;
     int resetTimer_ = 0;
     // True while the page waits for replies: a reply that comes after the
     // request ended is not taken.
     bool hooked_ = false;
+    // A Get that could ask the receiver for its battery alone (the new
+    // protocol): the device information and modem version read at
+    // connection are shown, and counted, with its battery reply.
+    bool identityWithBattery_ = false;
 };

@@ -82,4 +82,32 @@ TEST_F(InfoPageNewProtocolTest, GetKeepsTheDeviceInformationAndRefreshesTheBatte
     for (QAction* key : info->actions()) EXPECT_TRUE(key->isEnabled());
 }
 
+// "Get" once the receiver has stopped answering (the cable pulled): only the
+// battery is asked on the new protocol, and no reply comes. The page says so
+// and shows nothing as read, neither the identity it holds from connection.
+TEST_F(InfoPageNewProtocolTest, AGetThatGetsNoReplyGivesFailedToGetParameters) {
+    clickMenu("Info");
+    auto* info = static_cast<Info*>(window_->page(QStringLiteral("Info")));
+    ASSERT_EQ(window_->currentPage(), info);
+    ASSERT_TRUE(waitFor([&] { return !field("lineEdit_Baterry").isEmpty(); })) << watcher_.describe().toStdString();
+
+    sim_.SetBehaviour(sim::Behaviour::Silent);
+    sim_.ClearReceived();
+    watcher_.messages.clear();
+    clickSoftKey(QStringLiteral("Get"));
+    ASSERT_TRUE(sim_.WaitForNewItem(772));
+    QTest::qWait(200);  // anything the program would take for a reply
+    ASSERT_EQ(guitest::EndPageReadsNow(info), 1) << "the read ended before its limit";
+    ASSERT_TRUE(waitFor([&] { return !info->reading() && !watcher_.messages.empty(); }))
+        << watcher_.describe().toStdString();
+    ASSERT_EQ(watcher_.messages.size(), 1u) << watcher_.describe().toStdString();
+    EXPECT_EQ(watcher_.messages[0].title, QStringLiteral("Warning"));
+    EXPECT_EQ(watcher_.messages[0].text, QStringLiteral("Failed to get parameters!"));
+    for (const char* name : {"lineEdit_style", "lineEdit_SN", "lineEdit_PN", "lineEdit_produceDate",
+                             "lineEdit_version", "lineEdit_GPRSVersion", "lineEdit_Baterry"})
+        EXPECT_EQ(field(name), QString()) << name;
+    EXPECT_EQ(info->replyMask(), 0);
+    for (QAction* key : info->actions()) EXPECT_TRUE(key->isEnabled());
+}
+
 }  // namespace
