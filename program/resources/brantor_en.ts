@@ -1444,6 +1444,10 @@ They are left empty and are not set unless you enter them.</translation>
         <source>The settings could not be saved to %1 in %2: %3</source>
         <translation>The settings could not be saved to %1 in %2: %3</translation>
     </message>
+    <message>
+        <source>The settings cannot be kept in %1: anyone may change it (%2). Take that right away (chmod o-w), or run Brantor as the folder's owner.</source>
+        <translation>The settings cannot be kept in %1: anyone may change it (%2). Take that right away (chmod o-w), or run Brantor as the folder's owner.</translation>
+    </message>
 </context>
 <context>
     <name>Source_Add</name>
