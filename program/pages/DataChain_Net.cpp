@@ -723,10 +723,14 @@ QString DataChain_Net::whatSetDoes(unsigned missing) const {
     const bool accountAsked = loginWrittenWhole() && asks && (required & DeviceManager::NetLinkMountPoint);
     unsigned optional = missing & ~required;
     if (accountAsked) optional &= ~unsigned(DeviceManager::NetLinkAccount);
-    // Unless Ntrip Client is the protocol chosen, the Source is asked for
-    // only if it is: the relay and TCP forms hide it, and Set goes without it.
+    // Set asks for the Source whenever its row shows at Set. Unless Ntrip
+    // Client is chosen, that is said as "if Ntrip Client is chosen": the
+    // relay and TCP forms hide the row, and so does no protocol at all
+    // while the login is unread. Only on the new protocol, where Set goes
+    // with no protocol chosen, does a row shown now ask for it as it is.
     const bool sourceIfNtrip = (required & DeviceManager::NetLinkMountPoint) &&
-                               currentData(ui_->comboBox_protocol) != kProtocolNtrip;
+                               currentData(ui_->comboBox_protocol) != kProtocolNtrip &&
+                               !(loginShown() && DeviceManager::instance()->newProtocol());
     const unsigned always = sourceIfNtrip ? required & ~unsigned(DeviceManager::NetLinkMountPoint) : required;
     QString what;
     if (optional == 0 && !accountAsked && !sourceIfNtrip)

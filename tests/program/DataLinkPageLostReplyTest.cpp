@@ -415,6 +415,12 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
         "Failed to get net parameters: Protocol, Source, User Name, Password, Mode!\nThey are left empty. Set "
         "needs Source entered if Ntrip Client is chosen; the others are not set unless you enter them. Set asks "
         "before it writes an empty User Name or Password.";
+    // The server type and the mount point unread, the account read: the
+    // login rows show with no protocol chosen, and Set, which goes with
+    // none, asks for the Source as it is.
+    const char* const noTypeNorMount =
+        "Failed to get net parameters: Protocol, Source, Mode!\nThey are left empty. Set needs Source entered; the "
+        "others are not set unless you enter them.";
     const std::vector<const char*> source = {"comboBox_sourceList"};
     const auto ok = QMessageBox::Ok;
     for (uint8_t m : {0, 1}) {
@@ -436,6 +442,10 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
             NewRover(s, m);
             s.unansweredItems = {kServerType};
             s.refusedItems = {kMountPoint, kAccount};
+        };
+        auto typeAndMountLost = [m](sim::SimSettings& s) {
+            NewRover(s, m);
+            s.unansweredItems = {kServerType, kMountPoint};
         };
         // A TCP server: no login rows.
         auto tcp = [m](sim::SimSettings& s) {
@@ -474,6 +484,8 @@ TEST_F(DataLinkPageLostReplyTest, NewProtocolRepliesLostAndWhatSetWrites) {
              NewWrite(m, 2101, false, nullptr, nullptr)},
             {"server type and login unread, Ntrip Client chosen", typeAndLoginLost, noTypeNorLogin, Edit::Ntrip,
              nullptr, ok, {}, {}, 2101, {}, source},
+            {"server type and mount point unread, unchanged", typeAndMountLost, noTypeNorMount, Edit::None, nullptr,
+             ok, {}, {}, 2101, {}, source},
         };
         for (const Row& r : rows) {
             run(r);
