@@ -757,14 +757,25 @@ bool FolderTeam(const std::string& folder, gid_t& team) {
     if (!mine.empty()) mine.resize(size_t(std::max(::getgroups(int(mine.size()), mine.data()), 0)));
     mine.push_back(working);
     const auto isMine = [&mine](gid_t gid) { return std::find(mine.begin(), mine.end(), gid) != mine.end(); };
-    // A group that nobody but this user is in is his own, not a team: his
-    // folder stays his. Who made the folder, and which group is his own,
-    // say nothing: a member whose own group is the team makes the team's
-    // folders, and what is in them stays the team's. A group the user
-    // database does not know may be held by anyone, so nobody can say it
-    // is his alone.
+    // His own group, the one named after him that nobody else is known to
+    // be in, is no team: his folder stays his. Who made the folder, and
+    // which group is his primary one, say nothing: a member whose primary
+    // group is the team makes the team's folders, and what is in them stays
+    // the team's. The name counts as well as the members found, for a user
+    // database that lists its users only on request (a directory service)
+    // finds no one who has the team as his primary group. A group the
+    // database does not know may be held by anyone.
     const uid_t me = CurrentFsUid();
-    const auto othersIn = [me](gid_t gid) {
+    std::string myName;
+    gid_t myPrimary = 0;
+    const bool known = UserEntry(me, myName, myPrimary);
+    const auto othersIn = [&](gid_t gid) {
+        std::vector<char> buffer;
+        group entry {};
+        const group* found = LookUp(_SC_GETGR_R_SIZE_MAX, buffer, entry, [gid](group* e, char* b, size_t n, group** f) {
+            return ::getgrgid_r(gid, e, b, n, f);
+        });
+        if (!known || !found || myName != found->gr_name) return true;
         std::optional<std::set<uid_t>> members = MembersOf(gid);
         if (!members) return true;
         members->erase(0);

@@ -84,8 +84,8 @@ PLATFORM_API int SetMode(int fd, mode_t mode, int namedAtMost = -1);
 // write the folder (by its mode bits or its access-control list), that
 // this thread works in and that someone besides this user (and root) is
 // in, the folder's own group first; whoever made the folder, and whatever
-// his own group. None for a folder no group may write, or only a group
-// this user alone is in (his own group, as most users have).
+// his primary group. None for a folder no group may write, or only his own
+// group (named after him, as most users have, with nobody else in it).
 PLATFORM_API bool FolderTeam(const std::string& folder, gid_t& team);
 
 // What a write refused for the folder it is in says: root's work in a

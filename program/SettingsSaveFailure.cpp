@@ -2,6 +2,7 @@
 
 #include "platform/FolderOwnerAccess.h"
 #include "program/JSettings.h"
+#include "program/WideText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ void ShowFailures(QWidget* parent, const std::vector<Failure>& failures, Setting
             // Root's run in a folder anyone may change keeps nothing there:
             // the folder is told, with why and what to do, not each file.
             std::string why;
-            platform::RootMayKeepFilesAt(l.paths.first().toLocal8Bit().toStdString(), &why);
+            platform::RootMayKeepFilesAt(WideToLocalPath(l.paths.first().toStdWString()), &why);
             text << QCoreApplication::translate("SettingsSaveFailure",
                                                 "The settings cannot be kept in %1: anyone may change it (%2). "
                                                 "Take that right away (chmod o-w), or run Brantor as the "
@@ -136,7 +137,7 @@ void NoteSettingsFailure(int32_t code, const std::wstring& file) {
 }
 
 void NoteSettingsKeptNowhere(const std::wstring& file) {
-    NoteSettingsFailure(platform::RootMayKeepFilesAt(QString::fromStdWString(file).toLocal8Bit().toStdString()), file);
+    NoteSettingsFailure(platform::RootMayKeepFilesAt(WideToLocalPath(file)), file);
 }
 
 bool SettingsFailureKnown(const std::wstring& file) {

@@ -73,6 +73,9 @@ constexpr uid_t kOutsider = 42475;
 // surveyors one group; he has no group of his own.
 constexpr uid_t kPrimary = 42477;
 
+// A group only the member is in, not named after him.
+constexpr gid_t kSolo = 42478;
+
 // The group a user's runs work in.
 gid_t OwnGroupOf(uid_t uid) { return uid == kPrimary ? kTeam : gid_t(uid); }
 
@@ -409,7 +412,7 @@ protected:
              {"brantor-mate", kMate, gid_t(kMate)},
              {"brantor-outsider", kOutsider, gid_t(kOutsider)},
              {"brantor-tprim", kPrimary, kTeam}},
-            {{"brantor-team", kTeam, {"brantor-member", "brantor-mate"}}});
+            {{"brantor-team", kTeam, {"brantor-member", "brantor-mate"}}, {"brantor-solo", kSolo, {"brantor-member"}}});
         if (!known.empty()) GTEST_SKIP() << "the team's members unknown to the user database: " << known;
         // /tmp/brantor-base-*/prog: both his, so that he may swap the
         // program folder itself.
@@ -1553,6 +1556,28 @@ TEST_F(RootInOwnersFolderTest, AFreshFolderOpenToAllGetsNothingFromRootsRuns) {
     EXPECT_EQ(readBack(), "9600 done roots,roots,roots");
     EXPECT_EQ(Temporaries(prog_), "");
     EXPECT_EQ(Owned(prog_, [](const std::string&, const struct stat& st) { return st.st_uid != 0; }), "");
+}
+
+
+// A member's folder that his own group (named after him, nobody else in it)
+// may write stays his: what he saves there keeps the mode it is made with.
+// One that a group may write which he alone is in, but which is not his
+// own, is that group's, as a team's folder is.
+TEST_F(RootInOwnersFolderTest, OnlyAUsersOwnGroupLeavesHisFolderHis) {
+    for (const auto& [group, mode] : {std::pair{gid_t(kMember), 0644u}, std::pair{kSolo, 0664u}}) {
+        SCOPED_TRACE(group);
+        moveProgramTo(makeTmpFolder(0755) + "/prog");
+        ASSERT_EQ(::mkdir(prog_.c_str(), 0775), 0);
+        ASSERT_EQ(::chown(prog_.c_str(), kMember, group), 0);
+        ASSERT_EQ(::chmod(prog_.c_str(), 02775), 0);
+        const std::string done = ordinaryuser::Run([&] { return saveSettings(4800); }, 60000, {kSolo}, kMember);
+        if (ordinaryuser::CannotRun(done)) GTEST_SKIP() << done;
+        ASSERT_EQ(done, "done");
+        struct stat st {};
+        ASSERT_EQ(::stat(path("configs/connectionparams.brt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
 }
 
 }  // namespace
