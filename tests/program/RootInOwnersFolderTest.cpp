@@ -1539,10 +1539,15 @@ TEST_F(RootInOwnersFolderTest, AFreshFolderOpenToAllGetsNothingFromRootsRuns) {
 
         const pid_t program = StartProgram(prog_, programOutput());
         ASSERT_GT(program, 0);
-        // Long enough for a first start to write its files (a second or so).
-        for (int poll = 0; poll < 100 && nothingMade().empty(); ++poll)
+        // Until the first start has tried its settings files and said why
+        // they are not kept (at most 15 s).
+        const auto refused = [this] {
+            return ReadFile(programOutput()).find("anyone may change the folder") != std::string::npos;
+        };
+        for (int poll = 0; poll < 500 && !refused(); ++poll)
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         Interrupt(program);
+        EXPECT_TRUE(refused()) << "the first start said:\n" << ReadFile(programOutput());
         EXPECT_EQ(nothingMade(), "") << "the first start said:\n" << ReadFile(programOutput());
         for (int round = 0; round < 3; ++round)
             EXPECT_EQ(saveSettings(9600) + " " + addServer("roots") + " " + act(Act::Log), "refused refused refused");
